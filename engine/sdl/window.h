@@ -1,0 +1,24 @@
+// The game in a window (SDL2): the 720 x 1280 screen scaled to fit with its aspect kept,
+// mouse and touch as fingers, Escape as the back key, sound through the audio device.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct WindowOptions {
+  std::string title = "randef";
+  int maxFrames = 0;  // 0: until closed or the game quits
+};
+
+// True when a display can be opened (X11 or Wayland).
+bool DisplayAvailable();
+
+// Runs the engine in a window at the game's target frame rate until the window is closed or
+// the game quits. Returns 0, or non-zero with a message on standard error when the window
+// can't be opened.
+int RunWindow(Engine& e, const WindowOptions& options);
+
+}  // namespace engine
