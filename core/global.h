@@ -32,13 +32,12 @@ struct Global {
   engine::Handle<match::IngameManager> ingameManager;
   bool pick = false;
   std::vector<engine::Handle<engine::GameObject>> tempG1, tempG2, tempG3, tempG4, tempG5;
-  std::vector<int32_t> picks;
+  MaskedArray picks;  // the drafted roster positions, masked per element
   bool multi = true;
   MaskedArray selectedSkin{100};
-  engine::WaitForSeconds fortySec{40.0f}, tenSec{10.0f}, fiveSec{5.0f},
-      fourPointFiveSec{4.5f}, twoSec{2.0f}, onePointFiveSec{1.5f}, oneSec{1.0f},
-      sevenHundredMiliSec{0.7f}, fiveHundredMiliSec{0.5f}, twoHundredMiliSec{0.2f},
-      oneHundredMiliSec{0.1f};
+  engine::WaitForSeconds fortySec{40.0f}, tenSec{10.0f}, fiveSec{5.0f}, fourPointFiveSec{4.5f},
+      twoSec{2.0f}, onePointFiveSec{1.5f}, oneSec{1.0f}, sevenHundredMiliSec{0.7f},
+      fiveHundredMiliSec{0.5f}, twoHundredMiliSec{0.2f}, oneHundredMiliSec{0.1f};
   engine::Color normalColor{1, 1, 1, 1};
   engine::Color stunColor{1, 1, 0, 1};
   engine::Color slowColor{0, 0, 1, 1};
@@ -67,8 +66,12 @@ struct Global {
 };
 
 // The shared state of the engine instance `e`.
-inline Global& G(engine::Engine& e) { return e.Ext<Global>(); }
+inline Global& G(engine::Engine& e) {
+  return e.Ext<Global>();
+}
 // The shared state of the engine whose scene holds `c`.
-inline Global& G(const engine::Component& c) { return c.engine()->Ext<Global>(); }
+inline Global& G(const engine::Component& c) {
+  return c.engine()->Ext<Global>();
+}
 
 }  // namespace core
