@@ -37,8 +37,12 @@ enum class Champion : int32_t {
 };
 inline constexpr int32_t kChampionBase = 13200;
 inline constexpr int kChampCount = 26;
-inline int ChampionIndex(Champion c) { return static_cast<int32_t>(c) - kChampionBase; }
-inline Champion ChampionFromIndex(int i) { return static_cast<Champion>(kChampionBase + i); }
+inline int ChampionIndex(Champion c) {
+  return static_cast<int32_t>(c) - kChampionBase;
+}
+inline Champion ChampionFromIndex(int i) {
+  return static_cast<Champion>(kChampionBase + i);
+}
 // "허복", ...; "" for a value outside the enumeration.
 const char* ChampionName(Champion c);
 // The class that plays the kind ("Hubbok", "TowerBase" for the plain pieces).
@@ -80,8 +84,12 @@ enum class ItemKind : int32_t {
 };
 inline constexpr int32_t kItemBase = 5600;
 inline constexpr int kItemCount = 32;
-inline int ItemIndex(ItemKind k) { return static_cast<int32_t>(k) - kItemBase; }
-inline bool IsItemKind(int32_t v) { return v >= 5600 && v <= 5631; }
+inline int ItemIndex(ItemKind k) {
+  return static_cast<int32_t>(k) - kItemBase;
+}
+inline bool IsItemKind(int32_t v) {
+  return v >= 5600 && v <= 5631;
+}
 const char* ItemKindName(ItemKind k);
 
 enum class Position : int32_t {
@@ -91,7 +99,9 @@ enum class Position : int32_t {
   BottomCarry = 6803,
   Support = 6804,
 };
-inline int PositionIndex(Position p) { return static_cast<int32_t>(p) - 6800; }
+inline int PositionIndex(Position p) {
+  return static_cast<int32_t>(p) - 6800;
+}
 const char* PositionName(Position p);
 
 enum class ChampionType : int32_t {
@@ -108,6 +118,8 @@ enum class Direction : int32_t { Top = 33447, Bottom = 78554, Left = 12479, Righ
 // Grade names in texts: 1 "브론즈" ... 5 "다이아"; "" outside 1 to 5.
 const char* GradeName(int grade);
 // Grade factor 2^(grade - 1).
-inline int GradeFactor(int grade) { return grade >= 1 && grade <= 31 ? 1 << (grade - 1) : 0; }
+inline int GradeFactor(int grade) {
+  return grade >= 1 && grade <= 31 ? 1 << (grade - 1) : 0;
+}
 
 }  // namespace core

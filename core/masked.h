@@ -3,7 +3,9 @@
 // value that crosses to the other player as stored relies on both using the same mask.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -65,5 +67,19 @@ class MaskedArray {
  private:
   std::vector<int32_t> stored_;
 };
+
+// The test for plain template stats. Stats typed into templates are plain numbers; a template
+// is masked once, and only while still plain. Because the mask's top bit is set, any plain
+// damage of 0 or more reads back negative through the mask: then `damage` and every other
+// masked stat given are re-stored through the setter from their stored (plain) values. A
+// template already masked reads its true damage (0 or more) and is left alone. Returns
+// whether the template was masked now.
+template <class... Rest>
+bool MaskIfPlain(MaskedInt& damage, Rest&... rest) {
+  if (damage.Get() >= 0) return false;
+  damage.MaskStored();
+  (rest.MaskStored(), ...);
+  return true;
+}
 
 }  // namespace core
