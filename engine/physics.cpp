@@ -1,25 +1,365 @@
-// PLACEHOLDER: being written (physics helper replaces this file).
 #include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/engine.h"
+
 namespace engine {
-Vec2 Collider2D::WorldCenter() const { return transform().position().xy() + offset; }
-Rigidbody2D* Collider2D::attachedRigidbody() const { return GetComponent<Rigidbody2D>(); }
-void Collider2D::OnEnable() { engine()->physics().Register(*this); }
-void Collider2D::OnDisable() { engine()->physics().Unregister(*this); }
-float CircleCollider2D::WorldRadius() const { return radius; }
-bool CircleCollider2D::ContainsPoint(Vec2 p) const { return Distance(p, WorldCenter()) <= radius; }
-bool CircleCollider2D::OverlapsCircle(Vec2 c, float r) const { return Distance(c, WorldCenter()) <= radius + r; }
-float CircleCollider2D::RayEntry(Vec2, Vec2, float) const { return -1; }
-bool CircleCollider2D::Overlaps(const Collider2D&) const { return false; }
-Vec2 BoxCollider2D::WorldSize() const { return size; }
-bool BoxCollider2D::ContainsPoint(Vec2) const { return false; }
-bool BoxCollider2D::OverlapsCircle(Vec2, float) const { return false; }
-float BoxCollider2D::RayEntry(Vec2, Vec2, float) const { return -1; }
-bool BoxCollider2D::Overlaps(const Collider2D&) const { return false; }
-std::span<Collider2D* const> Physics2D::OverlapPointAll(Vec2, uint32_t) { results_.clear(); return results_; }
-std::span<Collider2D* const> Physics2D::OverlapCircleAll(Vec2, float, uint32_t) { results_.clear(); return results_; }
-std::span<const RaycastHit2D> Physics2D::RaycastAll(Vec2, Vec2, float, uint32_t) { hits_.clear(); return hits_; }
-void Physics2D::Step() {}
-void Physics2D::Register(Collider2D& c) { colliders_.push_back(&c); }
-void Physics2D::Unregister(Collider2D& c) { std::erase(colliders_, &c); }
+
+namespace {
+
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+
+uint32_t LayerBit(int layer) {
+  return layer >= 0 && layer < 32 ? 1u << static_cast<uint32_t>(layer) : 0u;
+}
+
+bool InMask(const Collider2D& c, uint32_t mask) {
+  return (LayerBit(c.gameObject().layer()) & mask) != 0;
+}
+
+// Squared distance from `p` to the box of centre `c` and half extents `h`.
+float SqrDistanceToBox(Vec2 p, Vec2 c, Vec2 h) {
+  float dx = std::max(std::fabs(p.x - c.x) - h.x, 0.0f);
+  float dy = std::max(std::fabs(p.y - c.y) - h.y, 0.0f);
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+// ---- shapes ----
+
+bool Shape2D::Contains(Vec2 p) const {
+  if (kind == Kind::Circle) return (p - center).SqrLength() <= radius * radius;
+  return std::fabs(p.x - center.x) <= half.x && std::fabs(p.y - center.y) <= half.y;
+}
+
+bool Shape2D::OverlapsCircle(Vec2 c, float r) const {
+  if (kind == Kind::Circle) {
+    float sum = radius + r;
+    return (c - center).SqrLength() <= sum * sum;
+  }
+  return SqrDistanceToBox(c, center, half) <= r * r;
+}
+
+bool Shape2D::Overlaps(const Shape2D& o) const {
+  if (kind == Kind::Circle) return o.OverlapsCircle(center, radius);
+  if (o.kind == Kind::Circle) return OverlapsCircle(o.center, o.radius);
+  return std::fabs(center.x - o.center.x) <= half.x + o.half.x &&
+         std::fabs(center.y - o.center.y) <= half.y + o.half.y;
+}
+
+float Shape2D::RayEntry(Vec2 origin, Vec2 dir, float maxDistance) const {
+  if (Contains(origin)) return 0.0f;
+  if (kind == Kind::Circle) {
+    // |origin + t dir - center| = radius, with |dir| = 1: t^2 + 2 b t + c = 0.
+    Vec2 m = origin - center;
+    float b = Dot(m, dir);
+    float c = m.SqrLength() - radius * radius;
+    if (b > 0.0f) return -1.0f;  // outside and heading away
+    float disc = b * b - c;
+    if (disc < 0.0f) return -1.0f;
+    float t = std::max(-b - std::sqrt(disc), 0.0f);
+    return t <= maxDistance ? t : -1.0f;
+  }
+  // Slabs: the ray's parameter range inside each axis' band, intersected.
+  float tMin = 0.0f, tMax = maxDistance;
+  const float o[2] = {origin.x - center.x, origin.y - center.y};
+  const float d[2] = {dir.x, dir.y};
+  const float h[2] = {half.x, half.y};
+  for (int i = 0; i < 2; ++i) {
+    if (d[i] == 0.0f) {
+      if (std::fabs(o[i]) > h[i]) return -1.0f;
+      continue;
+    }
+    float t1 = (-h[i] - o[i]) / d[i];
+    float t2 = (h[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    tMin = std::max(tMin, t1);
+    tMax = std::min(tMax, t2);
+    if (tMin > tMax) return -1.0f;
+  }
+  return tMin;
+}
+
+// ---- colliders ----
+
+Vec2 Collider2D::WorldCenter() const {
+  return WorldShape().center;
+}
+
+float Collider2D::RayEntry(Vec2 origin, Vec2 dir, float maxDistance) const {
+  Shape2D s = WorldShape();
+  Vec2 unit = dir.Normalized();
+  if (unit == Vec2{}) return s.Contains(origin) ? 0.0f : -1.0f;
+  return s.RayEntry(origin, unit, std::max(maxDistance, 0.0f));
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  for (auto& c : gameObject().components())
+    if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && b->registered()) return b;
+  return nullptr;
+}
+
+void Collider2D::OnEnable() {
+  if (Engine* e = engine()) e->physics().Register(*this);
+}
+
+void Collider2D::OnDisable() {
+  if (Engine* e = engine()) e->physics().Unregister(*this);
+}
+
+namespace {
+// The world centre and the absolute world scale of a collider's object.
+void Placement(const Collider2D& c, Vec2& center, Vec2& scale) {
+  const Transform& t = c.transform();
+  Vec3 s = t.lossyScale();
+  center = t.position().xy() + Vec2{c.offset.x * s.x, c.offset.y * s.y};
+  scale = {std::fabs(s.x), std::fabs(s.y)};
+}
+}  // namespace
+
+Shape2D CircleCollider2D::WorldShape() const {
+  Shape2D s;
+  Vec2 scale;
+  Placement(*this, s.center, scale);
+  s.kind = Shape2D::Kind::Circle;
+  s.radius = std::fabs(radius) * std::max(scale.x, scale.y);
+  s.half = {s.radius, s.radius};
+  return s;
+}
+
+Shape2D BoxCollider2D::WorldShape() const {
+  Shape2D s;
+  Vec2 scale;
+  Placement(*this, s.center, scale);
+  s.kind = Shape2D::Kind::Box;
+  s.half = {std::fabs(size.x) * scale.x * 0.5f, std::fabs(size.y) * scale.y * 0.5f};
+  return s;
+}
+
+// ---- bodies ----
+
+void Rigidbody2D::OnEnable() {
+  if (Engine* e = engine()) e->physics().RegisterBody(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+  if (Engine* e = engine()) e->physics().UnregisterBody(*this);
+}
+
+// ---- registration ----
+
+void Physics2D::Register(Collider2D& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  c.registration_ = nextRegistration_++;
+  colliders_.push_back(&c);
+}
+
+void Physics2D::Unregister(Collider2D& c) {
+  if (!c.registered_) return;
+  c.registered_ = false;
+  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  // A contact keeps its gone side readable until the other side has had its exit; one with
+  // no side left has nobody to tell.
+  std::erase_if(contacts_,
+                [](const Contact& k) { return !Live(*k.a, k.regA) && !Live(*k.b, k.regB); });
+}
+
+void Physics2D::RegisterBody(Rigidbody2D& b) {
+  if (b.registered_) return;
+  b.registered_ = true;
+  bodies_.push_back(&b);
+}
+
+void Physics2D::UnregisterBody(Rigidbody2D& b) {
+  if (!b.registered_) return;
+  b.registered_ = false;
+  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+}
+
+// ---- queries ----
+
+std::span<Collider2D* const> Physics2D::OverlapPointAll(Vec2 p, uint32_t layerMask) {
+  results_.clear();
+  for (Collider2D* c : colliders_)
+    if (InMask(*c, layerMask) && c->ContainsPoint(p)) results_.push_back(c);
+  return results_;
+}
+
+std::span<Collider2D* const> Physics2D::OverlapCircleAll(Vec2 center, float radius,
+                                                         uint32_t layerMask) {
+  results_.clear();
+  for (Collider2D* c : colliders_)
+    if (InMask(*c, layerMask) && c->OverlapsCircle(center, radius)) results_.push_back(c);
+  return results_;
+}
+
+std::span<const RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                    uint32_t layerMask) {
+  hits_.clear();
+  Vec2 dir = direction.Normalized();
+  float maxDistance = std::max(distance, 0.0f);
+  for (Collider2D* c : colliders_) {
+    if (!InMask(*c, layerMask)) continue;
+    Shape2D s = c->WorldShape();
+    float t =
+        dir == Vec2{} ? (s.Contains(origin) ? 0.0f : -1.0f) : s.RayEntry(origin, dir, maxDistance);
+    if (t >= 0.0f) hits_.push_back({c, origin + dir * t, t});
+  }
+  // Registrations are unique, so this order is total and needs no stable sort.
+  std::sort(hits_.begin(), hits_.end(), [](const RaycastHit2D& x, const RaycastHit2D& y) {
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return x.collider->registration() < y.collider->registration();
+  });
+  return hits_;
+}
+
+// ---- the step ----
+
+void Physics2D::Step() {
+  if (stepping_) return;  // a callback may not run the step again
+  stepping_ = true;
+  Integrate(engine_.deltaTime());
+  BuildProxies();
+  FindPairs();
+  UpdateContacts();
+  // Callbacks may register and unregister colliders and bodies; none of that touches the
+  // event list, and every event holds its colliders' memory.
+  for (const Event& e : events_) Deliver(e);
+  events_.clear();
+  stepping_ = false;
+}
+
+void Physics2D::Integrate(float dt) {
+  if (dt <= 0.0f) return;
+  const Vec2 gravity{0.0f, -kGravity};
+  for (Rigidbody2D* b : bodies_) {
+    if (b->isKinematic) {
+      b->force_ = {};
+      continue;
+    }
+    b->velocity += (b->force_ / b->EffectiveMass() + gravity * b->gravityScale) * dt;
+    if (b->drag > 0.0f) b->velocity = b->velocity * (1.0f / (1.0f + b->drag * dt));
+    b->force_ = {};
+    Transform& t = b->transform();
+    Vec3 p = t.position();
+    t.SetPosition({p.x + b->velocity.x * dt, p.y + b->velocity.y * dt, p.z});
+  }
+}
+
+void Physics2D::BuildProxies() {
+  proxies_.clear();
+  for (Collider2D* c : colliders_) {
+    Shape2D s = c->WorldShape();
+    c->proxy_ = static_cast<uint32_t>(proxies_.size());
+    proxies_.push_back({c, s, s.center - s.half, s.center + s.half, false});
+  }
+  for (Rigidbody2D* b : bodies_)
+    for (auto& comp : b->gameObject().components())
+      if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->registered_)
+        proxies_[c->proxy_].hasBody = true;
+}
+
+void Physics2D::FindPairs() {
+  // Only pairs with a body can touch, so each body's colliders are tested against all others;
+  // a pair of two body colliders is taken from its earlier side only.
+  pairs_.clear();
+  const auto n = static_cast<uint32_t>(proxies_.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    const Proxy& p = proxies_[i];
+    if (!p.hasBody) continue;
+    for (uint32_t j = 0; j < n; ++j) {
+      const Proxy& q = proxies_[j];
+      if (j == i || (q.hasBody && j < i)) continue;
+      if (!p.collider->isTrigger && !q.collider->isTrigger) continue;
+      if (p.max.x < q.min.x || q.max.x < p.min.x || p.max.y < q.min.y || q.max.y < p.min.y)
+        continue;
+      if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
+      if (!p.shape.Overlaps(q.shape)) continue;
+      pairs_.emplace_back(std::min(i, j), std::max(i, j));
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end());
+}
+
+void Physics2D::UpdateContacts() {
+  // Both lists are in (earlier, later) registration order; proxy indices follow registration,
+  // so a walk over both gives every event in pair order.
+  nextContacts_.clear();
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < pairs_.size()) {
+    uint64_t ra = 0, rb = 0;
+    Collider2D* ca = nullptr;
+    Collider2D* cb = nullptr;
+    if (j < pairs_.size()) {
+      ca = proxies_[pairs_[j].first].collider;
+      cb = proxies_[pairs_[j].second].collider;
+      ra = ca->registration_;
+      rb = cb->registration_;
+    }
+    bool takeOld = i < contacts_.size() &&
+                   (j == pairs_.size() ||
+                    std::pair(contacts_[i].regA, contacts_[i].regB) <= std::pair(ra, rb));
+    bool takeNew =
+        j < pairs_.size() && (i == contacts_.size() ||
+                              std::pair(ra, rb) <= std::pair(contacts_[i].regA, contacts_[i].regB));
+    if (takeOld && takeNew) {
+      Contact& k = contacts_[i];
+      events_.push_back({Phase::Stay, k.a, k.b, k.regA, k.regB});
+      nextContacts_.push_back(std::move(k));
+      ++i;
+      ++j;
+    } else if (takeOld) {
+      Contact& k = contacts_[i];
+      if (Live(*k.a, k.regA) || Live(*k.b, k.regB))
+        events_.push_back({Phase::Exit, std::move(k.a), std::move(k.b), k.regA, k.regB});
+      ++i;
+    } else {
+      Contact k{Handle<Collider2D>(ca), Handle<Collider2D>(cb), ra, rb};
+      events_.push_back({Phase::Enter, k.a, k.b, ra, rb});
+      nextContacts_.push_back(std::move(k));
+      ++j;
+    }
+  }
+  contacts_.swap(nextContacts_);
+  nextContacts_.clear();
+}
+
+void Physics2D::Deliver(const Event& e) {
+  DeliverSide(e.phase, *e.a, e.regA, *e.b);
+  DeliverSide(e.phase, *e.b, e.regB, *e.a);
+}
+
+void Physics2D::DeliverSide(Phase phase, Collider2D& self, uint64_t reg, Collider2D& other) {
+  if (!Live(self, reg)) return;
+  // The object's component list may change under the callbacks: walk a copy. Removed and
+  // destroyed components keep their memory while their object lives, which `self` ensures.
+  const size_t first = receivers_.size();
+  for (auto& comp : self.gameObject().components())
+    if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.push_back(b);
+  const size_t last = receivers_.size();
+  for (size_t k = first; k < last && Live(self, reg); ++k) {
+    Behaviour* b = receivers_[k];
+    if (!b->isActiveAndEnabled()) continue;
+    switch (phase) {
+      case Phase::Enter:
+        b->OnTriggerEnter2D(other);
+        break;
+      case Phase::Stay:
+        b->OnTriggerStay2D(other);
+        break;
+      case Phase::Exit:
+        b->OnTriggerExit2D(other);
+        break;
+    }
+  }
+  receivers_.resize(first);
+}
+
 }  // namespace engine
