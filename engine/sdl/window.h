@@ -11,14 +11,19 @@ class Engine;
 struct WindowOptions {
   std::string title = "randef";
   int maxFrames = 0;  // 0: until closed or the game quits
+  // The folder of the tone table (sounds.json) and its WAV files (sounds/); "": the folder
+  // the sprite table was loaded from (RenderWorld::contentDir).
+  std::string contentDir;
 };
 
 // True when a display can be opened (X11 or Wayland).
 bool DisplayAvailable();
 
 // Runs the engine in a window at the game's target frame rate until the window is closed or
-// the game quits. Returns 0, or non-zero with a message on standard error when the window
-// can't be opened.
+// the game quits, stepping it with the real frame time (at most 0.25 s a frame, so a stall
+// does not leap the game ahead). Closing the window asks the engine to quit. Returns 0, or
+// non-zero with a message on standard error when the window can't be opened or the tone
+// table is malformed. Without an audio device the game runs silent.
 int RunWindow(Engine& e, const WindowOptions& options);
 
 }  // namespace engine

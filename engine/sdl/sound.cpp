@@ -1,0 +1,286 @@
+#include "engine/sdl/sound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/engine.h"
+#include "engine/json_table.h"
+
+namespace engine {
+
+// ---- the tone table ----
+
+namespace {
+
+using nlohmann::json;
+using table::Fail;
+
+float Number(const json& v, const std::string& where, const char* key, float lo, float hi,
+             bool loOpen) {
+  if (!v.is_number()) Fail(where, std::string("'") + key + "' must be a number");
+  float f = v.get<float>();
+  bool ok = (loOpen ? f > lo : f >= lo) && f <= hi;
+  if (!ok)
+    Fail(where, std::string("'") + key + "' must be " + (loOpen ? "above " : "at least ") +
+                    std::to_string(lo) + " and at most " + std::to_string(hi));
+  return f;
+}
+
+bool ParseWave(std::string_view s, Wave& out) {
+  static const std::pair<std::string_view, Wave> kWaves[] = {{"sine", Wave::Sine},
+                                                             {"square", Wave::Square},
+                                                             {"triangle", Wave::Triangle},
+                                                             {"saw", Wave::Saw},
+                                                             {"noise", Wave::Noise}};
+  return table::FromName(kWaves, s, out);
+}
+
+}  // namespace
+
+std::vector<ToneDef> LoadToneTable(const std::string& path) {
+  json list = table::ReadList(path, "clips");
+  std::vector<ToneDef> tones;
+  std::set<std::string> names;
+  size_t n = 0;
+  for (const json& e : list) {
+    std::string where = path + ": clip " + std::to_string(n++);
+    if (!e.is_object()) Fail(where, "must be an object");
+    if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+      Fail(where, "needs a 'name' string");
+    ToneDef t;
+    t.name = e["name"].get<std::string>();
+    where += " '" + t.name + "'";
+    if (!names.insert(t.name).second) Fail(where, "is listed twice");
+    for (auto& [key, v] : e.items()) {
+      if (key == "name") continue;
+      if (key == "frequency") {
+        t.frequency = Number(v, where, "frequency", 0.0f, 20000.0f, true);
+      } else if (key == "length") {
+        t.length = Number(v, where, "length", 0.0f, 10.0f, true);
+      } else if (key == "volume") {
+        t.volume = Number(v, where, "volume", 0.0f, 1.0f, false);
+      } else if (key == "wave") {
+        if (!v.is_string() || !ParseWave(v.get<std::string>(), t.wave))
+          Fail(where, "'wave' must be sine, square, triangle, saw or noise");
+      } else {
+        Fail(where, "unknown key '" + key + "'");
+      }
+    }
+    tones.push_back(std::move(t));
+  }
+  return tones;
+}
+
+std::vector<float> SynthesizeTone(const ToneDef& tone, int sampleRate) {
+  size_t n = static_cast<size_t>(tone.length * static_cast<float>(sampleRate));
+  std::vector<float> s(n);
+  size_t fade = std::min(n / 2, static_cast<size_t>(sampleRate / 200));  // 5 ms
+  uint32_t noise = 0x12345678u;
+  for (size_t i = 0; i < n; ++i) {
+    float phase = std::fmod(tone.frequency * static_cast<float>(i) / sampleRate, 1.0f);
+    float v = 0.0f;
+    switch (tone.wave) {
+      case Wave::Sine:
+        v = std::sin(2.0f * kPi * phase);
+        break;
+      case Wave::Square:
+        v = phase < 0.5f ? 1.0f : -1.0f;
+        break;
+      case Wave::Triangle:
+        v = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        break;
+      case Wave::Saw:
+        v = 2.0f * phase - 1.0f;
+        break;
+      case Wave::Noise:
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        v = static_cast<float>(noise) / 2147483648.0f - 1.0f;
+        break;
+    }
+    float env = 1.0f;
+    if (fade > 0) {
+      if (i < fade) env = static_cast<float>(i) / fade;
+      if (n - 1 - i < fade) env = std::min(env, static_cast<float>(n - 1 - i) / fade);
+    }
+    s[i] = v * env * tone.volume;
+  }
+  return s;
+}
+
+std::vector<float> LoadWav(const std::string& path, int sampleRate, std::string* error) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (error) *error = "can't read " + path + ": " + SDL_GetError();
+    return {};
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate) <
+      0) {
+    if (error) *error = "can't convert " + path + ": " + SDL_GetError();
+    SDL_FreeWAV(buf);
+    return {};
+  }
+  std::vector<Uint8> work(static_cast<size_t>(len) * std::max(cvt.len_mult, 1));
+  std::memcpy(work.data(), buf, len);
+  SDL_FreeWAV(buf);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(len);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    if (error) *error = "can't convert " + path + ": " + SDL_GetError();
+    return {};
+  }
+  size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+  std::vector<float> out(bytes / sizeof(float));
+  std::memcpy(out.data(), work.data(), out.size() * sizeof(float));
+  if (out.empty() && error) *error = path + " holds no sound";
+  return out;
+}
+
+void MakeClips(Engine& e, Mixer& mixer, const std::vector<ToneDef>& tones,
+               const std::string& soundsDir, int sampleRate) {
+  for (const ToneDef& t : tones) mixer.SetClip(t.name, SynthesizeTone(t, sampleRate));
+  std::error_code ec;
+  if (soundsDir.empty() || !std::filesystem::is_directory(soundsDir, ec)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(soundsDir, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
+    std::string error;
+    std::vector<float> s = LoadWav(entry.path().string(), sampleRate, &error);
+    if (s.empty())
+      e.LogError(error + " (keeping the tone)");
+    else
+      mixer.SetClip(entry.path().stem().string(), std::move(s));
+  }
+}
+
+// ---- the mixer ----
+
+void Mixer::SetClip(const std::string& name, std::vector<float> samples) {
+  clips_[name] = std::make_shared<const std::vector<float>>(std::move(samples));
+}
+
+bool Mixer::Play(uint64_t source, const std::string& clip, float volume, bool loop, bool oneShot) {
+  auto it = clips_.find(clip);
+  if (it == clips_.end()) return false;
+  if (!oneShot)
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [&](const Voice& v) { return v.source == source && !v.oneShot; }),
+                  voices_.end());
+  if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
+  voices_.push_back({source, it->second, 0, volume, loop && !oneShot, oneShot, false});
+  return true;
+}
+
+void Mixer::Stop(uint64_t source) {
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [&](const Voice& v) { return v.source == source; }),
+                voices_.end());
+}
+
+void Mixer::Sync(const std::unordered_map<uint64_t, SourceState>& sources) {
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [&](const Voice& v) {
+                                 return v.loop && sources.find(v.source) == sources.end();
+                               }),
+                voices_.end());
+  for (Voice& v : voices_) {
+    auto it = sources.find(v.source);
+    if (it == sources.end()) continue;
+    v.muted = it->second.mute;
+    if (!v.oneShot) v.volume = it->second.volume;
+  }
+}
+
+void Mixer::Mix(float* out, int frames) {
+  for (Voice& v : voices_) {
+    const std::vector<float>& s = *v.samples;
+    float g = v.muted ? 0.0f : v.volume;
+    for (int i = 0; i < frames && v.pos < s.size(); ++i) {
+      float x = s[v.pos] * g;
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+      if (++v.pos >= s.size() && v.loop) v.pos = 0;
+    }
+  }
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [](const Voice& v) { return v.pos >= v.samples->size(); }),
+                voices_.end());
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// ---- the device ----
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(Engine& e, const std::vector<ToneDef>& tones,
+                                         const std::string& soundsDir) {
+  auto silent = [&e](const char* why) {
+    std::string line = std::string("no audio device (") + why + "): the game runs silent";
+    e.trace().Log(line);
+    std::cerr << "randef: " << line << '\n';
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silent(SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlAudio> a(new SdlAudio(e, 0));
+  MakeClips(e, a->mixer_, tones, soundsDir, kSampleRate);
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = &SdlAudio::Callback;
+  want.userdata = a.get();
+  a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (a->device_ == 0) {
+    silent(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(a->device_, 0);
+  return a;
+}
+
+SdlAudio::~SdlAudio() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Callback(void* self, Uint8* stream, int len) {
+  auto* a = static_cast<SdlAudio*>(self);
+  std::memset(stream, 0, static_cast<size_t>(len));
+  a->mixer_.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+void SdlAudio::Play(uint64_t sourceId, const std::string& clip, float volume, bool loop,
+                    bool oneShot) {
+  SDL_LockAudioDevice(device_);
+  bool ok = mixer_.Play(sourceId, clip, volume, loop, oneShot);
+  SDL_UnlockAudioDevice(device_);
+  if (!ok && reported_.insert(clip).second)
+    engine_.LogError("no sound clip '" + clip +
+                     "': add it to the tone table or put a WAV file under its name");
+}
+
+void SdlAudio::Stop(uint64_t sourceId) {
+  SDL_LockAudioDevice(device_);
+  mixer_.Stop(sourceId);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::Sync(Engine& e) {
+  std::unordered_map<uint64_t, SourceState> sources;
+  for (AudioSource* s : e.FindComponents<AudioSource>())
+    if (s->isActiveAndEnabled()) sources[s->gameObject().id()] = {s->volume, s->mute};
+  SDL_LockAudioDevice(device_);
+  mixer_.Sync(sources);
+  SDL_UnlockAudioDevice(device_);
+}
+
+}  // namespace engine
