@@ -181,8 +181,9 @@ class RenderWorld {
   int SortingLayerIndex(std::string_view name) const;
 
   void SetSprites(std::vector<SpriteDef> defs);
-  // Reads the sprite table (see engine/sprite_table.h); image paths are relative to the
-  // table's folder. Throws std::runtime_error naming the file and the entry.
+  // Reads the sprite table (see engine/sprite_table.h) in place of the one there is (so it
+  // comes before tables that add to it); image paths are relative to the table's folder.
+  // Throws std::runtime_error naming the file and the entry.
   void LoadSprites(const std::string& path);
   const SpriteDef* FindSprite(std::string_view id) const;
   const std::vector<SpriteDef>& sprites() const { return sprites_; }

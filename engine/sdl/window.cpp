@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -52,6 +53,12 @@ struct Sdl {
 
 bool DisplayAvailable() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return RealVideoDriver();
+  // Without either variable there is no X11 or Wayland display to ask for.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0];
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool ok = RealVideoDriver() && SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -114,8 +121,15 @@ int RunWindow(Engine& e, const WindowOptions& options) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
+    bool keptAwake = !SDL_IsScreenSaverEnabled();
     for (int frame = 0; running; ++frame) {
       int fps = e.app().targetFrameRate > 0 ? e.app().targetFrameRate : kDefaultFrameRate;
+      // A sleep time-out of -1 keeps the display awake; otherwise the system decides.
+      bool awake = e.app().sleepTimeout == -1;
+      if (awake != keptAwake) {
+        awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        keptAwake = awake;
+      }
       Uint64 frameStart = SDL_GetPerformanceCounter();
       int ww, wh;
       SDL_GetWindowSize(sdl.window, &ww, &wh);
