@@ -111,18 +111,11 @@ std::string FormatNumber(double value, std::string_view pattern) {
 std::string FloatText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, r.ptr);
-  // to_chars may choose scientific notation; the game's texts use plain decimals.
-  if (s.find('e') != std::string::npos) {
-    char b2[128];
-    std::snprintf(b2, sizeof b2, "%.9f", static_cast<double>(value));
-    s = b2;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
+  // The shortest plain decimal that reads back to the same float (never scientific notation,
+  // which would turn 1e-10 into "0" once its exponent is cut off).
+  char buf[128];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace engine

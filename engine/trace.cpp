@@ -6,8 +6,10 @@
 namespace engine {
 
 std::string Trace::Head(std::string_view kind) const {
+  // The game time in milliseconds' precision ("0.133"): frames are 33 ms apart and `f` says
+  // which one it is.
   std::string s = "{\"f\":" + std::to_string(engine_.frameCount()) +
-                  ",\"t\":" + FloatText(engine_.time()) + ",\"e\":" + JsonString(kind);
+                  ",\"t\":" + FormatNumber(engine_.time(), "0.###") + ",\"e\":" + JsonString(kind);
   return s;
 }
 

@@ -1,0 +1,31 @@
+// The game's content: every scene and template, and the data files they read at start-up.
+// Each area adds its scenes and templates in RegisterContent (content.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Config;
+class Engine;
+}  // namespace engine
+
+namespace content {
+
+// The folder of the data files (content/ of the source tree, fixed at build time).
+const std::string& ContentDir();
+// The path of a data file in that folder.
+std::string ContentPath(std::string_view file);
+
+// Reads config.txt into `config`. Throws std::runtime_error naming the file and the line
+// when the file is missing or a line is malformed.
+void LoadConfig(engine::Config& config);
+
+// Loads the configuration into engine.config() and registers every scene and template.
+// A missing or malformed data file throws std::runtime_error naming the file and the entry.
+void RegisterContent(engine::Engine& e);
+
+// The small scene "Test" (test_scene.cpp).
+void RegisterTestScene(engine::Engine& e);
+
+}  // namespace content

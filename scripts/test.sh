@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds randef with warnings as errors in a fresh build folder and runs every test in
+# parallel. The build folder is build-test/ in the source tree, or $1 when given.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-test}"
+jobs="$(nproc)"
+
+bash "$root/scripts/setup.sh"
+rm -rf "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANDEF_WERROR=ON
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure

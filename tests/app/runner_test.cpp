@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> r;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) r.push_back(l);
+    return r;
+  }
+  // Trace lines of kind `e`.
+  std::vector<std::string> Kind(const std::string& e) const {
+    std::vector<std::string> r;
+    for (const auto& l : Lines())
+      if (l.find("\"e\":\"" + e + "\"") != std::string::npos) r.push_back(l);
+    return r;
+  }
+};
+
+class RunnerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("randef_runner_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name)) << text;
+    return Path(name);
+  }
+  // Runs the command in-process; `--data` points into the test's folder unless given.
+  Result Run(std::vector<std::string> args) const {
+    bool hasData = false;
+    for (const auto& a : args) hasData |= a.rfind("--data", 0) == 0;
+    if (!hasData) args.insert(args.begin(), {"--data", Path("data")});
+    std::ostringstream out, err;
+    Result r;
+    r.status = app::Main(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& needle) {
+  for (const auto& l : lines)
+    if (l.find(needle) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"extra"}, "unexpected argument 'extra'"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "abc"},
+       "--seed expects a whole number from 0 to 18446744073709551615, got 'abc'"},
+      {{"--seed", "-1"}, "--seed expects a whole number from 0 to 18446744073709551615, got '-1'"},
+      {{"--seed", "99999999999999999999"},
+       "--seed expects a whole number from 0 to 18446744073709551615, got '99999999999999999999'"},
+      {{"--frames", "1.5"}, "--frames expects a whole number of frames, 0 or more, got '1.5'"},
+      {{"--frames=-3"}, "--frames expects a whole number of frames, 0 or more, got '-3'"},
+      {{"--platform", "tablet"}, "--platform expects phone or desktop, got 'tablet'"},
+      {{"--scene", ""}, "--scene needs a value"},
+      {{"--trace"}, "--trace needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.error;
+    EXPECT_EQ(r.err, std::string("randef: ") + c.error + "\nTry 'randef --help'.\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // What only the run can check.
+  Result scene = Run({"--headless", "--scene", "NoSuchScene", "--frames", "1"});
+  EXPECT_EQ(scene.status, 2);
+  EXPECT_EQ(scene.err, "randef: there is no scene named 'NoSuchScene'\n");
+  Result script = Run({"--headless", "--script", Path("missing.txt")});
+  EXPECT_EQ(script.status, 2);
+  EXPECT_EQ(script.err, "randef: " + Path("missing.txt") + ": can't be read\n");
+  Result trace = Run({"--headless", "--trace", Path("no/such/dir/t.jsonl"), "--frames", "1"});
+  EXPECT_EQ(trace.status, 2);
+  EXPECT_EQ(trace.err,
+            "randef: the trace file " + Path("no/such/dir/t.jsonl") + " can't be written\n");
+  Write("file", "");
+  Result data = Run({"--headless", "--data", Path("file/sub"), "--frames", "1"});
+  EXPECT_EQ(data.status, 2);
+  EXPECT_EQ(data.err.rfind("randef: the data folder " + Path("file/sub") + " can't be created", 0),
+            0u)
+      << data.err;
+}
+
+TEST_F(RunnerTest, OptionsParseInBothForms) {
+  app::RunOptions o;
+  std::string error;
+  const std::vector<std::string> args = {
+      "--headless",   "--paced",  "--seed=7",   "--frames", "12",
+      "--scene=Test", "--script", "s.txt",      "--trace",  "-",
+      "--data",       "d",        "--platform", "desktop",  "--verbose"};
+  ASSERT_EQ(app::ParseArgs(args, o, error), app::ArgsResult::Run) << error;
+  EXPECT_TRUE(o.headless && o.paced && o.verbose);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.scene, "Test");
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.trace, "-");
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.platform, "desktop");
+  app::RunOptions d;
+  ASSERT_EQ(app::ParseArgs(std::vector<std::string>{}, d, error), app::ArgsResult::Run);
+  EXPECT_FALSE(d.headless);
+  EXPECT_EQ(d.frames, -1);
+  EXPECT_EQ(d.seed, 1u);
+  EXPECT_EQ(d.platform, "phone");
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(RunnerTest, DefaultDataFolderFollowsXdgThenHome) {
+  auto keep = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
+  setenv("XDG_DATA_HOME", "/x/data", 1);
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(app::DefaultDataDir(), "/x/data/randef");
+  setenv("XDG_DATA_HOME", "relative", 1);  // ignored, as the standard says
+  EXPECT_EQ(app::DefaultDataDir(), "/home/u/.local/share/randef");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(app::DefaultDataDir(), "/home/u/.local/share/randef");
+  unsetenv("HOME");
+  EXPECT_EQ(app::DefaultDataDir(), "");
+  // Without any, the run refuses rather than writing somewhere unexpected.
+  std::ostringstream out, err;
+  app::RunOptions o;
+  o.headless = true;
+  o.frames = 1;
+  EXPECT_EQ(app::Run(o, out, err), 2);
+  EXPECT_EQ(err.str(),
+            "randef: no user data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n");
+  // The default folder is created when missing.
+  setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
+  EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+  if (xdg)
+    setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (home) setenv("HOME", home->c_str(), 1);
+}
+
+TEST_F(RunnerTest, AMalformedScriptStopsTheRunBeforeFrame0) {
+  std::string script = Write("bad.txt", "0 call Spawner Start\n5 tap 10 10 10\n");
+  Result r = Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "randef: " + script + ": line 2: expected 'tap X Y'\n");
+  EXPECT_EQ(r.out, "") << "nothing ran";
+}
+
+// The test scene end to end: template copies, a routine under a pause, trigger contacts, an
+// animation event calling a method, a changing text, a tap and a script call.
+TEST_F(RunnerTest, TheTestSceneRunsEndToEnd) {
+  std::string script = Write("s.txt",
+                             "# pause again by name while the last ball rolls\n"
+                             "85 call Pause Pause\n"
+                             "95 call Pause Resume\n"
+                             "96 call Nobody Hit 1\n"
+                             "200 quit\n");
+  Result r =
+      Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-", "--frames", "400"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = r.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "{\"f\":0,\"t\":0,\"e\":\"scene\",\"name\":\"Test\"}");
+  EXPECT_TRUE(Has(lines, "\"e\":\"text\",\"id\":3,\"obj\":\"scoreText\",\"text\":\"점수: 0\""))
+      << r.out;
+
+  // Three copies of the template, 0.5 s of game time apart: the game time stands still from
+  // frame 11 to frame 40, so 0.5 s is reached on frame 45 and 1 s on frame 60.
+  auto creates = r.Kind("create");
+  ASSERT_EQ(creates.size(), 3u) << r.out;
+  EXPECT_EQ(creates[0].find("{\"f\":0,\"t\":0,\"e\":\"create\""), 0u) << creates[0];
+  EXPECT_EQ(creates[1].find("{\"f\":45,\"t\":0.5,"), 0u) << creates[1];
+  EXPECT_EQ(creates[2].find("{\"f\":60,\"t\":1,"), 0u) << creates[2];
+  for (const auto& c : creates)
+    EXPECT_NE(c.find("\"obj\":\"TestBall\",\"template\":\"TestBall\""), std::string::npos);
+  EXPECT_TRUE(Has(lines, "{\"f\":10,\"t\":0.333,\"e\":\"log\",\"text\":\"game time paused\"}"))
+      << r.out;
+  EXPECT_TRUE(Has(lines, "{\"f\":40,\"t\":0.367,\"e\":\"log\",\"text\":\"game time resumed\"}"))
+      << r.out;
+
+  // Each ball reaches the goal's trigger, is destroyed, the goal plays "Score", and the clip's
+  // event calls AddPoint, which changes the text.
+  EXPECT_EQ(r.Kind("destroy").size(), 3u) << r.out;
+  auto scores = r.Kind("anim");
+  int scoreAnims = 0;
+  for (const auto& a : scores) scoreAnims += a.find("\"state\":\"Score\"") != std::string::npos;
+  EXPECT_EQ(scoreAnims, 3) << r.out;
+  auto calls = r.Kind("call");
+  int events = 0;
+  for (const auto& c : calls)
+    events += c.find("\"method\":\"AddPoint\",\"args\":[],\"via\":\"event\"") != std::string::npos;
+  EXPECT_EQ(events, 3) << r.out;
+  EXPECT_TRUE(Has(lines, "\"text\":\"점수: 1\""));
+  EXPECT_TRUE(Has(lines, "\"text\":\"점수: 3\""));
+  // The script's calls, and the error of the one whose object is missing.
+  EXPECT_TRUE(Has(lines, "{\"f\":85,") &&
+              Has(lines, "\"method\":\"Pause\",\"args\":[],\"via\":\"script\""));
+  EXPECT_TRUE(Has(lines, "script line 4: no active object named 'Nobody'"));
+  // The scene quits once every ball is gone, before the script's quit.
+  auto last = lines.back();
+  EXPECT_NE(last.find("\"e\":\"log\",\"text\":\"quit\""), std::string::npos) << last;
+  EXPECT_EQ(last.find("{\"f\":200,"), std::string::npos) << last;
+}
+
+TEST_F(RunnerTest, ATapTakesABallAway) {
+  // The first ball is created at x = -3 and rolls 0.1 units a frame: on frame 5 its centre is
+  // at x = -2.5, that is 110 pixels from the left edge, on the screen's middle row.
+  std::string script = Write("tap.txt", "5 tap 110 640\n");
+  Result r =
+      Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-", "--frames", "400"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto destroys = r.Kind("destroy");
+  ASSERT_FALSE(destroys.empty()) << r.out;
+  EXPECT_EQ(destroys[0].find("{\"f\":5,"), 0u) << destroys[0];
+  EXPECT_EQ(r.Kind("destroy").size(), 3u);
+  EXPECT_TRUE(Has(r.Lines(), "\"text\":\"점수: 2\""));
+  EXPECT_FALSE(Has(r.Lines(), "\"text\":\"점수: 3\""));
+}
+
+TEST_F(RunnerTest, TheSameSeedGivesTheSameTrace) {
+  // The default first scene (the battle when it is there), long enough to use the random
+  // generator; the traces go to files this time.
+  auto run = [&](const std::string& file, const std::string& seed) {
+    Result r = Run({"--headless", "--seed", seed, "--frames", "600", "--trace", Path(file)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(Path(file));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  std::string a = run("a.jsonl", "42");
+  std::string b = run("b.jsonl", "42");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(RunnerTest, AFailedScreenshotIsReportedAndTheRunGoesOn) {
+  std::string shot = Path("no/such/dir/shot.png");
+  std::string script = Write("shot.txt", "2 screenshot " + shot + "\n4 quit\n");
+  Result r = Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto logs = r.Kind("log");
+  bool reported = false;
+  for (const auto& l : logs)
+    reported |= l.find("{\"f\":2,") == 0 &&
+                l.find("script line 1: screenshot " + shot + " failed") != std::string::npos &&
+                l.find("\"error\":true") != std::string::npos;
+  EXPECT_TRUE(reported) << r.out;
+  EXPECT_EQ(r.Lines().back().find("{\"f\":4,"), 0u) << "the run went on to the quit";
+}
+
+// The built executable, as a user starts it; `env` goes before it on the shell's line.
+Result RunBinary(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " RANDEF_BINARY_DIR "/app/randef " + args + " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST_F(RunnerTest, TheExecutableRunsHeadlessAndRefusesBadArguments) {
+  std::string data = " --data " + Path("data");
+  Result ok = RunBinary("--headless --scene Test --frames 3 --trace -" + data);
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(ok.out.rfind("{\"f\":0,\"t\":0,\"e\":\"scene\",\"name\":\"Test\"}\n", 0), 0u) << ok.out;
+  Result bad = RunBinary("--frames many" + data);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out,
+            "randef: --frames expects a whole number of frames, 0 or more, got 'many'\n"
+            "Try 'randef --help'.\n");
+  // Without a display the window run says so in one line and goes on headless.
+  Result noDisplay =
+      RunBinary("--scene Test --frames 2" + data, "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(noDisplay.status, 0) << noDisplay.out;
+  EXPECT_EQ(noDisplay.out, "randef: no display available; running headless\n");
+}
+
+}  // namespace
