@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/champions.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 
@@ -21,6 +22,7 @@ void LoadConfig(engine::Config& config) {
 void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
   RegisterTestScene(e);
+  RegisterChampions(e);
 }
 
 }  // namespace content

@@ -1,0 +1,180 @@
+// The champion base: every piece that stands in the waiting area or on the board. The champion
+// classes derive from it, and the plain pieces (gold bar, golden club, golden keg) are this
+// class itself. A piece is a networked object: one player owns it, and in a two-player battle
+// the other player's copy follows the owner's per-tick state stream (Serialize).
+//
+// Per frame every attacking piece runs the attack cycle (AttackCycle): a swing starts when the
+// attack delay has run out and the target is in range; the swing's state comes from
+// NextSwingState, the one step a champion class may replace. Every 0.3 s the target routine
+// (FindTarget) chooses the target among the battle manager's enemies.
+//
+// Masked fields are reached only through their properties (Damage(), SetDamage(), ...).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/enums.h"
+#include "core/item.h"
+#include "core/masked.h"
+#include "engine/animation.h"
+#include "engine/engine.h"
+#include "engine/network.h"
+
+namespace match {
+class IngameManager;
+}  // namespace match
+
+namespace core {
+
+class Slot;
+class EnemyBase;
+
+class TowerBase : public engine::Behaviour {
+  RANDEF_COMPONENT(TowerBase, engine::Behaviour)
+ public:
+  // The attack delay never falls below this many ticks.
+  static constexpr float kAttackDelayFloor = -196682.0f;
+  // Synergy counts: one element per giving kind and grade (champion index x 5 + grade - 1).
+  static constexpr size_t kSynergyStateSize = static_cast<size_t>(kChampCount) * 5;
+
+  // ---- fields, in declaration order ----
+  MaskedInt damage;
+  MaskedInt bossDamage;      // added against bosses and semi-bosses
+  MaskedInt critical;        // percent
+  MaskedInt criticalDamage;  // percent
+  MaskedInt attackCooldown;  // ticks between attacks at no bonus
+  float attackRange = 0.0f;  // world units
+  bool noSkill = false;      // the selection shows no skill buttons
+  bool master = false;       // online, the tile shows the master sprite of the tile skin
+  MaskedInt grade;           // 1 to 5
+  Champion champ = Champion::Hubbok;
+  Position champPosiiton = Position::Jungle;
+  ChampionType champType = ChampionType::MinionSpecialist;
+  engine::Handle<engine::GameObject> arrow, skill, ultimate;  // projectile templates
+  std::shared_ptr<Item> weapon;                               // the held item, or none
+  engine::Handle<engine::GameObject> target;                  // chosen by the target routine
+  engine::Handle<engine::GameObject> tempTarget;  // the target when the current swing began
+  float targetDistance = 100.0f;
+  float attackDelay = 0.0f;         // ticks until the next swing may start
+  MaskedInt skillDelay;             // the swing counter that schedules skill and ultimate
+  MaskedInt basicAttack;            // basic-hit counter of the item projectiles
+  float itemTimeCount = 0.0f;       // tick accumulator of the item auras
+  engine::Handle<core::Slot> slot;  // the board cell the piece stands on
+  bool assign = false;              // on the board; false in the waiting area
+  MaskedInt synergyDamage;
+  MaskedInt synergyBossDamage;
+  MaskedInt synergyAttackCooldown;  // percent
+  MaskedInt synergyCritical;        // percent
+  MaskedInt synergyCriticalDamage;  // percent
+  MaskedInt synergySkillDamage;     // added to every skill ratio
+  MaskedInt skillCooldownReduce;    // swings taken out of the skill and ultimate cycle
+  float tempAttackRange = 0.0f;     // base range, taken from attackRange at creation
+  std::string synergyText;
+  engine::Handle<engine::Animator> selfAnimator;
+  MaskedArray synergyState;                       // kSynergyStateSize masked counts
+  MaskedInt specialEffect;                        // extra traps of Pimbo
+  engine::Handle<engine::Animator> itemAnimator;  // the burning-aura effect
+  float jungleRangeBonus = 0.25f;                 // a jungle enemy counts this much closer
+
+  static void Describe(engine::Describer<TowerBase>& d);
+
+  // ---- properties ----
+  int32_t Damage() const { return damage.Get(); }
+  void SetDamage(int32_t v) { damage.Set(v); }
+  int32_t BossDamage() const { return bossDamage.Get(); }
+  void SetBossDamage(int32_t v) { bossDamage.Set(v); }
+  int32_t Critical() const { return critical.Get(); }
+  void SetCritical(int32_t v) { critical.Set(v); }
+  int32_t CriticalDamage() const { return criticalDamage.Get(); }
+  void SetCriticalDamage(int32_t v) { criticalDamage.Set(v); }
+  int32_t AttackCooldown() const { return attackCooldown.Get(); }
+  void SetAttackCooldown(int32_t v) { attackCooldown.Set(v); }
+  int32_t Grade() const { return grade.Get(); }
+  void SetGrade(int32_t v) { grade.Set(v); }
+  const std::shared_ptr<Item>& Weapon() const { return weapon; }
+  void SetWeapon(std::shared_ptr<Item> item) { weapon = std::move(item); }
+  float AttackDelay() const { return attackDelay; }
+  // Floored at kAttackDelayFloor.
+  void SetAttackDelay(float v) { attackDelay = v < kAttackDelayFloor ? kAttackDelayFloor : v; }
+  int32_t SkillDelay() const { return skillDelay.Get(); }
+  void SetSkillDelay(int32_t v) { skillDelay.Set(v); }
+  int32_t BasicAttack() const { return basicAttack.Get(); }
+  void SetBasicAttack(int32_t v) { basicAttack.Set(v); }
+  float ItemTimeCount() const { return itemTimeCount; }
+  void SetItemTimeCount(float v) { itemTimeCount = v; }
+  const engine::Handle<core::Slot>& Slot() const { return slot; }
+  int32_t SynergyDamage() const { return synergyDamage.Get(); }
+  void SetSynergyDamage(int32_t v) { synergyDamage.Set(v); }
+  int32_t SynergyBossDamage() const { return synergyBossDamage.Get(); }
+  void SetSynergyBossDamage(int32_t v) { synergyBossDamage.Set(v); }
+  int32_t SynergyAttackCooldown() const { return synergyAttackCooldown.Get(); }
+  void SetSynergyAttackCooldown(int32_t v) { synergyAttackCooldown.Set(v); }
+  int32_t SynergyCritical() const { return synergyCritical.Get(); }
+  void SetSynergyCritical(int32_t v) { synergyCritical.Set(v); }
+  int32_t SynergyCriticalDamage() const { return synergyCriticalDamage.Get(); }
+  void SetSynergyCriticalDamage(int32_t v) { synergyCriticalDamage.Set(v); }
+  int32_t SynergySkillDamage() const { return synergySkillDamage.Get(); }
+  void SetSynergySkillDamage(int32_t v) { synergySkillDamage.Set(v); }
+  int32_t SkillCooldownReduce() const { return skillCooldownReduce.Get(); }
+  void SetSkillCooldownReduce(int32_t v) { skillCooldownReduce.Set(v); }
+  int32_t SpecialEffect() const { return specialEffect.Get(); }
+  void SetSpecialEffect(int32_t v) { specialEffect.Set(v); }
+
+  // The test for plain stats: a piece whose damage reads negative through the mask still
+  // holds its plain editor stats, and has its six stats re-stored through their setters.
+  // Returns whether it masked them (an already masked piece is left alone).
+  bool MaskIfPlain();
+
+  // ---- engine callbacks ----
+  void Awake() override;  // creation
+  void Start() override;  // the first frame
+  // The attack cycle, for every kind except the pieces that never attack.
+  void Update() override;
+  // The per-tick state stream; the same for every champion class.
+  void Serialize(engine::Stream& stream) final;
+
+  // ---- operations ----
+  // One frame of the attack cycle. Returns false when the battle holds the piece (paused or
+  // over, or the other player's copy online) and nothing ran.
+  bool AttackCycle();
+  // The state of the swing that starts now, advancing the swing counter: "Skill" when the
+  // counter equals 5 - reduction, else "Ultimate" (counter back to 1) from 10 - 2 x reduction
+  // on, else "Attack". A class with another schedule replaces it; returning "" starts no swing
+  // this frame (the delay is not reset and the target not locked).
+  virtual std::string_view NextSwingState();
+  // The target routine: one search now, then three waits of 0.1 s of game time and a fresh
+  // instance of itself.
+  engine::Routine FindTarget();
+  // Remote-call target "PlayAnimation": plays one of the piece's swing states ("Attack",
+  // "Skill", "Ultimate", "Skill1" to "Skill3") on its animation controller. Any other name, or
+  // one the controller lacks, is refused.
+  void PlayAnimation(std::string name);
+
+  // ---- helpers ----
+  // The live battle manager, or null.
+  match::IngameManager* Manager() const;
+  // A two-player online battle.
+  bool Multi() const;
+  // Owned by the local player (always when the piece has no network identity).
+  bool IsMine() const;
+  // 0 when the piece belongs to the room's first player, 1 otherwise.
+  int OwnerIndex() const;
+  // The enemy component of the current target, or null when there is no target or its enemy
+  // component is gone (a dying enemy keeps its object for its death animation).
+  EnemyBase* TargetEnemy() const;
+  // Kinds that never attack: the mushroom house and the gold bar, golden club and golden keg.
+  static bool IsInertKind(Champion c);
+
+ private:
+  // One search of the target routine (placed pieces only).
+  void SearchTarget();
+  // Plays a swing state: on all players by remote call online, else on this piece.
+  void PlaySwing(std::string_view state);
+  // Shows the item's tier badge (child 0 of child 1), tinted with the tier's colour.
+  void ShowTierBadge(int32_t tier);
+};
+
+}  // namespace core

@@ -1,0 +1,153 @@
+#include "content/champions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "content/content.h"
+#include "core/enemy_base.h"
+#include "core/tower_base.h"
+#include "engine/engine.h"
+#include "engine/network.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "match/ingame_manager.h"
+
+using engine::Engine;
+using engine::GameObject;
+
+namespace {
+
+std::string TableError(const std::string& text) {
+  auto path = std::filesystem::temp_directory_path() / "randef_champions_test.json";
+  std::ofstream(path) << text;
+  try {
+    content::LoadChampionTable(path.string());
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Champions, TheTableHasEveryKindWithinBounds) {
+  auto table = content::LoadChampionTable(content::ContentPath("champions.json"));
+  ASSERT_EQ(table.size(), 26u);
+  std::set<std::pair<core::Position, core::ChampionType>> kinds;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const auto& s = table[i];
+    EXPECT_EQ(core::ChampionIndex(s.champ), static_cast<int>(i));
+    EXPECT_GE(s.attackCooldown, 1);
+    // The pieces that never attack have nothing to show.
+    EXPECT_EQ(s.noSkill, core::TowerBase::IsInertKind(s.champ))
+        << content::ChampionObjectName(s.champ);
+    if (!s.noSkill) kinds.insert({s.lane, s.type});
+  }
+  // The champions differ by lane and specialisation.
+  EXPECT_GE(kinds.size(), 12u);
+}
+
+TEST(Champions, AMalformedTableFailsNamingTheEntry) {
+  const std::string good = R"({"champion": "Hubbok", "lane": "Top", "type": "BossSpecialist",
+      "damage": 14, "bossDamage": 6, "critical": 10, "criticalDamage": 150,
+      "attackCooldown": 36, "range": 1.6, "master": false, "noSkill": false})";
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string row = good;
+    row.replace(row.find(from), from.size(), to);
+    return R"({"champions": [)" + row + "]}";
+  };
+  const struct {
+    std::string text;
+    std::string says;
+  } cases[] = {
+      {"not json", "not JSON"},
+      {R"({"champions": {}})", "\"champions\""},
+      {with("\"damage\": 14", "\"damage\": -1"), "entry 0 (Hubbok) 'damage'"},
+      {with("\"damage\": 14", "\"damage\": 200000000"), "overflows at grade 5"},
+      {with("\"attackCooldown\": 36", "\"attackCooldown\": 0"), "'attackCooldown'"},
+      {with("\"range\": 1.6", "\"range\": 0"), "'range'"},
+      {with("\"lane\": \"Top\"", "\"lane\": \"Left\""), "unknown lane"},
+      {with("\"master\": false", "\"master\": 0"), "'master'"},
+      {with("\"noSkill\": false", "\"noSkill\": false, \"speed\": 1"), "unknown key 'speed'"},
+      {with("\"champion\": \"Hubbok\"", "\"champion\": \"Nobody\""), "no champion kind"},
+      {R"({"champions": [)" + good + "," + good + "]}", "entry 1 (Hubbok) repeats"},
+      {R"({"champions": [)" + good + "]}", "no entry for champion 'Kestor'"},
+  };
+  for (const auto& c : cases) {
+    std::string error = TableError(c.text);
+    EXPECT_NE(error.find("randef_champions_test.json"), std::string::npos) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(Champions, EveryKindHasATemplatePerGrade) {
+  Engine e;
+  content::RegisterChampions(e);
+  const auto table = content::LoadChampionTable(content::ContentPath("champions.json"));
+  for (const auto& s : table) {
+    const std::string name = content::ChampionObjectName(s.champ);
+    for (int g = 1; g <= 5; ++g) {
+      GameObject* t = e.GetTemplate(name + std::to_string(g));
+      ASSERT_NE(t, nullptr) << name << g;
+      EXPECT_EQ(t->name(), name);
+      auto copy = e.Instantiate(*t, {}, engine::Quat::Identity());
+      auto* tower = copy->GetComponent<core::TowerBase>();
+      ASSERT_NE(tower, nullptr);
+      EXPECT_EQ(copy->name(), "Tower");
+      EXPECT_EQ(tower->Grade(), g);
+      EXPECT_EQ(tower->Damage(), s.damage * core::GradeFactor(g));
+      EXPECT_EQ(tower->BossDamage(), s.bossDamage * core::GradeFactor(g));
+      EXPECT_EQ(tower->AttackCooldown(), s.attackCooldown);
+      EXPECT_EQ(tower->champ, s.champ);
+      EXPECT_NE(copy->GetComponent<engine::NetworkView>(), nullptr);
+      ASSERT_NE(copy->GetComponent<engine::Rigidbody2D>(), nullptr);
+      EXPECT_TRUE(copy->GetComponent<engine::Rigidbody2D>()->isKinematic);
+      EXPECT_NE(copy->GetComponent<engine::CircleCollider2D>(), nullptr);
+      ASSERT_EQ(copy->transform().childCount(), 3);
+      EXPECT_FALSE(copy->transform().GetChild(0)->activeSelf());  // the range circle
+      GameObject* tile = copy->transform().GetChild(1);
+      ASSERT_EQ(tile->transform().childCount(), 1);  // the tier badge
+      EXPECT_FALSE(tile->transform().GetChild(0)->activeSelf());
+      GameObject* body = copy->transform().GetChild(2);
+      ASSERT_GE(body->transform().childCount(), 1);
+      EXPECT_GE(body->transform().GetChild(0)->transform().childCount(), 1);
+      ASSERT_TRUE(tower->selfAnimator);
+      const auto& controller = tower->selfAnimator->controller();
+      EXPECT_EQ(engine::CheckController(*controller), "");
+      for (const char* state : {"Attack", "Skill", "Ultimate"})
+        EXPECT_NE(controller->FindState(state), nullptr) << state;
+      EXPECT_EQ(controller->FindState("Skill1") != nullptr, s.champ == core::Champion::Belvorn);
+    }
+  }
+}
+
+TEST(Champions, APlacedChampionSwingsInTheCycleOrder) {
+  Engine e;
+  e.trace().SetKeep(true);
+  content::RegisterChampions(e);
+  auto managerObject = e.CreateObject("IngameManager");
+  managerObject->AddComponent<match::IngameManager>().SetEnabled(false);
+  auto enemy = Engine::NewTemplate("EnemyTemplate");
+  enemy->AddComponent<core::EnemyBase>().maxHp = 1000;
+  enemy->transform().SetPosition({1, 0, 0});
+  e.Adopt(enemy);
+
+  auto piece = e.Instantiate(*e.GetTemplate("Kestor1"), {}, engine::Quat::Identity());
+  auto* tower = piece->GetComponent<core::TowerBase>();
+  tower->assign = true;
+  const int cooldown = tower->AttackCooldown();
+  e.StepFixed(cooldown * 10);
+
+  std::string swings;
+  for (const std::string& line : e.trace().Lines("anim")) {
+    if (line.find("\"Attack\"") != std::string::npos) swings += 'A';
+    if (line.find("\"Skill\"") != std::string::npos) swings += 'S';
+    if (line.find("\"Ultimate\"") != std::string::npos) swings += 'U';
+  }
+  EXPECT_EQ(swings, "AAAASAAAAU");
+}
+
+}  // namespace
