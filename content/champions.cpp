@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "content/content.h"
+#include "content/projectiles.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/network.h"
@@ -137,6 +138,20 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int
   return r;
 }
 
+// "champion_" and the object name in lower case, words joined by '_' ("champion_gold_bar").
+std::string BodySprite(std::string_view objectName) {
+  std::string id = "champion_";
+  for (size_t i = 0; i < objectName.size(); ++i) {
+    char c = objectName[i];
+    if (c >= 'A' && c <= 'Z') {
+      if (i > 0) id += '_';
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    id += c;
+  }
+  return id;
+}
+
 engine::AnimState SwingState(const char* name, float length) {
   // The body leans into the swing and comes back.
   engine::AnimState s;
@@ -200,10 +215,12 @@ std::shared_ptr<const engine::AnimatorController> ChampionController(bool threeS
   idle.loop = true;
   c->states.push_back(idle);
   c->defaultState = "Idle";
-  // The attack operations of the roster are called by these states' events once the champion
-  // classes exist; a plain piece's states call nothing.
+  // "Attack" calls the basic attack (TowerBase::Attack); the skill and ultimate operations of
+  // the roster are called by their states' events once the champion classes exist.
   std::vector<engine::AnimState> swings = {SwingState("Attack", 0.4f), SwingState("Skill", 0.6f),
                                            SwingState("Ultimate", 0.8f)};
+  // The basic attack leaves at the height of the lean.
+  swings[0].events.push_back({0.16f, "Attack", {}});
   if (threeSkills)
     for (const char* n : {"Skill1", "Skill2", "Skill3"}) swings.push_back(SwingState(n, 0.5f));
   for (auto& s : swings) {
@@ -244,29 +261,31 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   animator.SetController(s.champ == core::Champion::Belvorn ? threeSkillController : controller);
 
   auto& range = AddChild(*root, "Range");
-  AddSprite(range, "champion.range", 1);
+  AddSprite(range, "champion_range", 1);
   range.transform().SetLocalScale({s.range, s.range, 1.0f});
   range.SetActive(false);
 
   auto& tile = AddChild(*root, "Tile");
-  AddSprite(tile, "champion.tile" + std::to_string(grade), 2);
+  AddSprite(tile, "champion_grade" + std::to_string(grade), 2);
   auto& badge = AddChild(tile, "TierBadge");
-  AddSprite(badge, "champion.tierBadge", 3);
+  AddSprite(badge, "champion_tier_badge", 3);
+  badge.transform().SetLocalPosition({0.3f, -0.3f, -0.01f});
   badge.SetActive(false);
 
   auto& body = AddChild(*root, "Body");
   auto& figure = AddChild(body, "Figure");
-  AddSprite(figure, "champion." + name, 4);
-  auto& stars = AddChild(figure, "Stars");
-  AddSprite(stars, "champion.stars" + std::to_string(grade), 5);
+  AddSprite(figure, BodySprite(name), 4);
+  AddSprite(AddChild(figure, "Frame"), "champion_frame", 5);
   return root;
 }
 
 void RegisterChampions(engine::Engine& e) {
   for (const ChampionStats& s : LoadChampionTable(ContentPath("champions.json")))
-    for (int g = 1; g <= kTopGrade; ++g)
-      e.RegisterTemplate(ChampionObjectName(s.champ) + std::to_string(g),
-                         BuildChampionTemplate(s, g));
+    for (int g = 1; g <= kTopGrade; ++g) {
+      auto t = BuildChampionTemplate(s, g);
+      t->GetComponent<core::TowerBase>()->arrow = ArrowTemplate(e, s.champ);
+      e.RegisterTemplate(ChampionObjectName(s.champ) + std::to_string(g), std::move(t));
+    }
 }
 
 }  // namespace content

@@ -11,7 +11,7 @@
 // has "Idle", "Attack", "Skill" and "Ultimate", and for Belvorn "Skill1" to "Skill3") and its
 // three children: 0 "Range" (the attack-range circle, hidden, scaled to the range), 1 "Tile"
 // (the grade tile; its child 0 "TierBadge" is the hidden item tier badge), 2 "Body" (the
-// body's sprites: "Figure" with its child "Stars").
+// body's sprites: "Figure" with its child "Frame"). Their sprites are in sprites.json.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/sprite_table.h"
 #include "match/ingame_manager.h"
 
 using engine::Engine;
@@ -87,6 +88,9 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
   Engine e;
   content::RegisterChampions(e);
   const auto table = content::LoadChampionTable(content::ContentPath("champions.json"));
+  std::set<std::string> sprites;
+  for (const auto& def : engine::LoadSpriteTable(content::ContentPath("sprites.json")))
+    sprites.insert(def.id);
   for (const auto& s : table) {
     const std::string name = content::ChampionObjectName(s.champ);
     for (int g = 1; g <= 5; ++g) {
@@ -114,6 +118,8 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
       GameObject* body = copy->transform().GetChild(2);
       ASSERT_GE(body->transform().childCount(), 1);
       EXPECT_GE(body->transform().GetChild(0)->transform().childCount(), 1);
+      for (auto* r : copy->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        EXPECT_TRUE(sprites.count(r->sprite)) << "no sprite '" << r->sprite << "'";
       ASSERT_TRUE(tower->selfAnimator);
       const auto& controller = tower->selfAnimator->controller();
       EXPECT_EQ(engine::CheckController(*controller), "");
