@@ -74,6 +74,20 @@ bool Has(const std::vector<std::string>& lines, const std::string& needle) {
   return false;
 }
 
+// The built executable, as a user starts it; `env` goes before it on the shell's line.
+Result RunBinary(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " RANDEF_BINARY_DIR "/app/randef " + args + " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
 TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
   struct Case {
     std::vector<std::string> args;
@@ -264,18 +278,24 @@ TEST_F(RunnerTest, ATapTakesABallAway) {
 TEST_F(RunnerTest, TheSameSeedGivesTheSameTrace) {
   // The default first scene (the battle when it is there), long enough to use the random
   // generator; the traces go to files this time.
-  auto run = [&](const std::string& file, const std::string& seed) {
-    Result r = Run({"--headless", "--seed", seed, "--frames", "600", "--trace", Path(file)});
-    EXPECT_EQ(r.status, 0) << r.err;
+  auto read = [&](const std::string& file) {
     std::ifstream in(Path(file));
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   };
-  std::string a = run("a.jsonl", "42");
-  std::string b = run("b.jsonl", "42");
+  const std::string args = "--headless --seed 42 --frames 600 --data " + Path("data");
+  for (const char* file : {"a.jsonl", "b.jsonl"}) {
+    Result r = Run({"--headless", "--seed", "42", "--frames", "600", "--trace", Path(file)});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  // Twice in this process (nothing of one run leaks into the next) and once in another.
+  Result c = RunBinary(args + " --trace " + Path("c.jsonl"));
+  EXPECT_EQ(c.status, 0) << c.out;
+  std::string a = read("a.jsonl");
   EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, read("b.jsonl"));
+  EXPECT_EQ(a, read("c.jsonl"));
 }
 
 TEST_F(RunnerTest, AFailedScreenshotIsReportedAndTheRunGoesOn) {
@@ -291,20 +311,6 @@ TEST_F(RunnerTest, AFailedScreenshotIsReportedAndTheRunGoesOn) {
                 l.find("\"error\":true") != std::string::npos;
   EXPECT_TRUE(reported) << r.out;
   EXPECT_EQ(r.Lines().back().find("{\"f\":4,"), 0u) << "the run went on to the quit";
-}
-
-// The built executable, as a user starts it; `env` goes before it on the shell's line.
-Result RunBinary(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " RANDEF_BINARY_DIR "/app/randef " + args + " 2>&1";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
 }
 
 TEST_F(RunnerTest, TheExecutableRunsHeadlessAndRefusesBadArguments) {
