@@ -1,8 +1,11 @@
 #include "content/content.h"
 
 #include "content/champions.h"
+#include "content/enemies.h"
 #include "engine/config.h"
 #include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/sprite_table.h"
 
 namespace content {
 
@@ -19,10 +22,21 @@ void LoadConfig(engine::Config& config) {
   config.LoadFile(ContentPath("config.txt"));
 }
 
+void AddSprites(engine::Engine& e, const std::string& path) {
+  std::vector<engine::SpriteDef> sprites = e.render().sprites();
+  for (engine::SpriteDef& d : engine::LoadSpriteTable(path)) {
+    bool known = false;
+    for (const auto& s : sprites) known = known || s.id == d.id;
+    if (!known) sprites.push_back(std::move(d));
+  }
+  e.render().SetSprites(std::move(sprites));
+}
+
 void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
   RegisterTestScene(e);
   RegisterChampions(e);
+  RegisterEnemies(e);
 }
 
 }  // namespace content

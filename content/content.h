@@ -21,6 +21,10 @@ std::string ContentPath(std::string_view file);
 // when the file is missing or a line is malformed.
 void LoadConfig(engine::Config& config);
 
+// Adds the "sprites" list of a data file (the sprite table's format) to the engine's sprite
+// table; an id already there keeps its entry. Throws as engine::LoadSpriteTable does.
+void AddSprites(engine::Engine& e, const std::string& path);
+
 // Loads the configuration into engine.config() and registers every scene and template.
 // A missing or malformed data file throws std::runtime_error naming the file and the entry.
 void RegisterContent(engine::Engine& e);

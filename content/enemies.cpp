@@ -1,6 +1,5 @@
 #include "content/enemies.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -11,15 +10,17 @@
 #include "core/enemy_base.h"
 #include "engine/animation_data.h"
 #include "engine/engine.h"
+#include "engine/json_table.h"
 #include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "engine/sprite_table.h"
 
 namespace content {
 
 namespace {
 
+using engine::table::Fail;
+using engine::table::String;
 using nlohmann::json;
 using Template = std::shared_ptr<engine::GameObject>;
 
@@ -33,10 +34,6 @@ struct JungleTable {
 // Enemies draw above the board and the lane.
 constexpr int kSortingOrder = 10;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
 float Number(const json& v, const std::string& where, const char* key) {
   if (!v.is_number()) Fail(where, std::string("'") + key + "' must be a number");
   return v.get<float>();
@@ -45,11 +42,6 @@ float Number(const json& v, const std::string& where, const char* key) {
 int32_t Integer(const json& v, const std::string& where, const char* key) {
   if (!v.is_number_integer()) Fail(where, std::string("'") + key + "' must be an integer");
   return v.get<int32_t>();
-}
-
-std::string String(const json& v, const std::string& where, const char* key) {
-  if (!v.is_string()) Fail(where, std::string("'") + key + "' must be a string");
-  return v.get<std::string>();
 }
 
 engine::Vec2 Size(const json& v, const std::string& where) {
@@ -191,27 +183,16 @@ Template BuildEnemy(const json& entry, const std::string& where, const Shared& s
 }  // namespace
 
 void RegisterEnemies(engine::Engine& e) {
-  const std::string path = ContentPath(kFile);
-  std::ifstream in(path);
-  if (!in) Fail(path, "can't be read");
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::exception& ex) {
-    Fail(path, std::string("is not valid JSON: ") + ex.what());
-  }
-  if (!doc.is_object()) Fail(path, "expected an object");
+  RegisterEnemiesFrom(e, ContentPath(kFile));
+}
+
+void RegisterEnemiesFrom(engine::Engine& e, const std::string& path) {
+  const json doc = engine::table::ReadObject(path);
   for (const char* key : {"sprites", "controller", "enemies", "jungleTable"})
     if (!doc.contains(key)) Fail(path, std::string("has no '") + key + "'");
 
-  // The enemies' sprites join the sprite table (ids already there are kept).
-  std::vector<engine::SpriteDef> sprites = e.render().sprites();
-  for (engine::SpriteDef& d : engine::LoadSpriteTable(path)) {
-    bool known = false;
-    for (const auto& s : sprites) known = known || s.id == d.id;
-    if (!known) sprites.push_back(std::move(d));
-  }
-  e.render().SetSprites(std::move(sprites));
+  // The enemies' sprites join the sprite table.
+  AddSprites(e, path);
 
   Shared shared;
   shared.controller = engine::ControllerFromJson(doc["controller"], path + ": controller");

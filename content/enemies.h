@@ -14,6 +14,7 @@
 // "Airborne" lasts one second at speed 1 and goes back to "Walk".
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/object.h"
@@ -29,6 +30,8 @@ namespace content {
 // or an entry is malformed (an unknown key or flag, a maximum HP below 1, a negative speed, a
 // child template that is not listed before its parent, ...).
 void RegisterEnemies(engine::Engine& e);
+// The same from another file (for tests).
+void RegisterEnemiesFrom(engine::Engine& e, const std::string& path);
 
 // The jungle table in its order (the battle manager's `jungles`); empty before
 // RegisterEnemies.

@@ -12,6 +12,10 @@ namespace engine::table {
 // Throws std::runtime_error("<where>: <what>").
 [[noreturn]] void Fail(const std::string& where, const std::string& what);
 
+// The file's top object; throws naming the file when the file can't be read, is not JSON, or
+// holds something else.
+nlohmann::json ReadObject(const std::string& path);
+
 // The array `list` of the file's top object; throws naming the file when the file can't be
 // read, is not JSON, or has no such array.
 nlohmann::json ReadList(const std::string& path, const char* list);

@@ -15,6 +15,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "match/ingame_manager.h"
@@ -36,8 +37,8 @@ struct Shown {
   Vec3 at;
 };
 
-class Battle : public ::testing::Test {
- protected:
+// One player's side: the engine and its battle.
+struct Player {
   engine::Engine e{Options()};
   match::IngameManager* m = nullptr;
   core::TowerBase* tower = nullptr;
@@ -51,7 +52,7 @@ class Battle : public ::testing::Test {
     return o;
   }
 
-  void SetUp() override {
+  Player() {
     e.trace().SetKeep(true);
     auto mo = e.CreateObject("IngameManager");
     m = &mo->AddComponent<match::IngameManager>();  // registers itself
@@ -75,6 +76,7 @@ class Battle : public ::testing::Test {
       auto child = engine::Engine::NewTemplate("Label");
       child->AddComponent<engine::TextMesh>();
       child->transform().SetParent(t.get(), false);
+      t->AddComponent<engine::NetworkView>();
       templates.push_back(t);
       e.RegisterTemplate(t->name(), t);
       m->damageTexts.emplace_back(t);
@@ -214,5 +216,7 @@ class Battle : public ::testing::Test {
     return n;
   }
 };
+
+class Battle : public ::testing::Test, public Player {};
 
 }  // namespace enemy_test

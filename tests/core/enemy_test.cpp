@@ -92,7 +92,6 @@ TEST_F(EnemyTest, StunnedOrAirborneEnemiesStandStill) {
 class PathTest : public Battle {
  protected:
   void SetUp() override {
-    Battle::SetUp();
     AddPathPoint(0, {1, 0, 0}, Look::Right, Direction::Right);
     AddPathPoint(1, {2, 0, 0}, Look::Right, Direction::Bottom);
     AddPathPoint(2, {2, -2, 0}, Look::Left, Direction::Left);
@@ -389,6 +388,57 @@ TEST_F(EnemyTest, StreamCarriesPositionRotationTimersAndTimeText) {
   EXPECT_EQ(copy.debuff, (std::array<float, 3>{7, 8, 9}));
   EXPECT_EQ(copy.targetPos, (Vec3{4, 5, 0}));
   EXPECT_TRUE(copy.transform().GetChild(1)->transform().rotation().SameAs(turned));
+}
+
+// Two players joined in memory: the host owns the enemy, the second player's champion kills it.
+TEST(TwoPlayerEnemy, SecondPlayersKillRunsTheDeathOnBothWithTheTwoPKillText) {
+  Player host, guest;
+  auto [a, b] = engine::MakeLoopbackPair();
+  host.e.network().SetTransport(std::move(a));
+  guest.e.network().SetTransport(std::move(b));
+  for (Player* p : {&host, &guest}) {
+    p->m->multi = true;
+    p->enemyTemplate->AddComponent<engine::NetworkView>();
+    p->e.RegisterTemplate("Minion", p->enemyTemplate);
+  }
+  auto rounds = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      host.e.StepFixed();
+      guest.e.StepFixed();
+    }
+  };
+  auto object = host.e.network().Instantiate("Minion", {0, 0, 0}, engine::Quat::Identity());
+  auto* mine = object->GetComponent<EnemyBase>();
+  mine->SetStaticValuesCall(40, core::MaskedInt::Of(12).stored());
+  rounds(2);
+  ASSERT_EQ(guest.m->Enemys().size(), 1u);
+  auto* copy = guest.m->Enemys()[0]->GetComponent<EnemyBase>();
+  EXPECT_EQ(copy->maxHp, 40);
+  EXPECT_EQ(copy->HP(), 40);
+  EXPECT_EQ(copy->DebuffValdoon(), 12);
+
+  // Only the owner walks; the copy follows the stream.
+  rounds(30);
+  EXPECT_LT(mine->transform().position().y, -1.0f);
+  EXPECT_NEAR(copy->transform().position().y, mine->transform().position().y, 0.5f);
+  EXPECT_LT(copy->targetPos.y, -1.0f);
+
+  // The second player's stun and hits reach the host as remote calls.
+  guest.tower->SetDamage(25);
+  copy->Debuff(guest.Tower(), EnemyBase::kStun, 60.0f);
+  copy->Hit(guest.Tower(), 1.0f);
+  rounds(1);
+  EXPECT_NEAR(mine->debuff[EnemyBase::kStun], 60.0f * 0.88f, 1.5f);
+  EXPECT_EQ(mine->HP(), 15);
+  copy->Hit(guest.Tower(), 1.0f);
+  rounds(1);
+  for (Player* p : {&host, &guest}) {
+    EXPECT_EQ(p->m->kill, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(p->m->multiKillText[1]->text(), "2P: 1");
+    EXPECT_TRUE(p->m->Enemys().empty());
+  }
+  EXPECT_TRUE(mine->dead);
+  EXPECT_TRUE(copy->dead);
 }
 
 TEST_F(EnemyTest, StaticValuesAreStoredAsReceivedAndABadMaximumIsRefused) {
