@@ -242,9 +242,9 @@ void EnemyBase::OnTriggerEnter2D(engine::Collider2D& other) {
     SetIndex(0);
     if (boss) {
       if (RemoteView()) {
-        // Call site: IngameManager::GameoverCall (level loop) is missing.
+        m->GameoverCall();
       } else {
-        // Call site: IngameManager::Gameover (level loop) is missing.
+        m->Gameover();
       }
     }
   }
@@ -275,9 +275,7 @@ void EnemyBase::SpawnChild() {
     child->SetHPValue(child->maxHp);
     child->SetDebuffValdoon(child->magician ? 100 : std::min(level, 80));
     ShowEnemyCount(*m);
-    if (static_cast<int>(m->Enemys().size()) >= kEnemyLimit) {
-      // Call site: IngameManager::Gameover (level loop) is missing.
-    }
+    if (static_cast<int>(m->Enemys().size()) >= kEnemyLimit) m->Gameover();
   }
   child->SetIndex(Index());
   child->look = look;
@@ -337,9 +335,7 @@ void EnemyBase::RunDeath() {
     RemoveFromEnemyList(*m);
     ShowEnemyCount(*m);
     // 3.
-    if (lastBoss) {
-      // Call site: IngameManager::GameClear (level loop) is missing.
-    }
+    if (lastBoss) m->GameClear();
     // 4.
     if (boss) {
       if (m->specialNotices.size() > 1 && m->specialNotices[1]) m->specialNotices[1]->Play("Show");

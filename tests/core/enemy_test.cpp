@@ -157,9 +157,35 @@ TEST_F(PathTest, BossCompletingALapLosesTheRun) {
   EnemyBase& boss = Spawn({1, 1.5f, 0}, t);
   for (int i = 0; i < 4; ++i) NextIndex(boss);
   EXPECT_EQ(boss.Index(), 3);
+  EXPECT_FALSE(m->gameOver);
   EXPECT_EQ(NextIndex(boss), 0);
-  // Call site: IngameManager::Gameover (level loop) is missing; once it exists the run is
-  // over here (m->gameOver).
+  EXPECT_TRUE(m->gameOver);
+  EXPECT_EQ(e.timeScale(), 0.0f);
+}
+
+TEST_F(EnemyTest, ChildThatFillsTheFieldLosesTheRun) {
+  auto child = MakeEnemyTemplate("Child", 100, 0.05f);
+  auto t = MakeEnemyTemplate("Divider", 100, 0.05f);
+  auto& te = *t->GetComponent<EnemyBase>();
+  te.divide = true;
+  te.spawnObject = Handle<GameObject>(child);
+  te.spawnCount = core::MaskedInt::FromStored(3);
+  EnemyBase& divider = Spawn({}, t);
+  FillField(EnemyBase::kEnemyLimit);  // 39 others and the divider
+  divider.Die();                      // off the field: 39, then the first child makes 40
+  EXPECT_TRUE(m->gameOver);
+  EXPECT_EQ(TraceTexts("enemyText", "40/40"), 1);
+  EXPECT_EQ(m->Enemys().size(), 42u);  // the death still brings all its children
+}
+
+TEST_F(EnemyTest, LastBossDeathClearsTheStage) {
+  auto t = MakeEnemyTemplate("LastBoss", 100, 0.05f);
+  t->GetComponent<EnemyBase>()->lastBoss = true;
+  EnemyBase& last = Spawn({}, t);
+  m->SetLevel(40);
+  last.Die();
+  EXPECT_TRUE(m->gameOver);
+  EXPECT_EQ(e.timeScale(), 0.0f);
 }
 
 // ---- children ----
