@@ -1,5 +1,6 @@
 #include "content/enemies.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -30,6 +31,9 @@ constexpr const char* kFile = "enemies.json";
 struct JungleTable {
   std::vector<engine::Handle<engine::GameObject>> templates;
 };
+
+// The largest side of an enemy's box collider, in world units.
+constexpr float kMaxBox = 0.4f;
 
 // Enemies draw above the board and the lane.
 constexpr int kSortingOrder = 10;
@@ -146,8 +150,10 @@ Template BuildEnemy(const json& entry, const std::string& where, const Shared& s
   // Plain on the template; the enemy masks it when it is created.
   enemy.spawnCount = core::MaskedInt::FromStored(spawnCount);
 
+  // An enemy turns as soon as its box touches a path point, so a box wider than the lane's
+  // half-width would walk big enemies off the lane: the box is at most kMaxBox on each side.
   auto& box = root->AddComponent<engine::BoxCollider2D>();
-  box.size = size;
+  box.size = {std::min(size.x, kMaxBox), std::min(size.y, kMaxBox)};
   box.isTrigger = true;
   root->AddComponent<engine::Rigidbody2D>().isKinematic = true;
   root->AddComponent<engine::NetworkView>();

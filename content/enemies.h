@@ -3,7 +3,8 @@
 // in the engine's template library under its plain name ("Minion1", "Boss1", "Jungle1", ...).
 //
 // An enemy template is laid out as the enemy expects it:
-//   root (named as the template)  EnemyBase, BoxCollider2D (a trigger of the entry's "size"),
+//   root (named as the template)  EnemyBase, BoxCollider2D (a trigger of the entry's "size",
+//                                 at most 0.4 a side, so that big enemies keep to the lane),
 //                                 Rigidbody2D (kinematic), NetworkView, Animator, AnimationEvent
 //     child 0 "HpBar"             the bar's background, scaled to the enemy's width
 //       "hpMask"                  at the bar's left edge: its x scale is HP / maxHp
