@@ -160,27 +160,7 @@ std::shared_ptr<const engine::AnimatorController> GoalController() {
   return c;
 }
 
-// Adds the scene's two shapes to the sprite table, keeping what is there.
-void AddSprites(engine::RenderWorld& r) {
-  std::vector<engine::SpriteDef> defs = r.sprites();
-  auto add = [&](const char* id, engine::SpriteShape shape, engine::Color color, Vec2 size) {
-    for (const auto& s : defs)
-      if (s.id == id) return;
-    engine::SpriteDef d;
-    d.id = id;
-    d.shape = shape;
-    d.color = color;
-    d.size = size;
-    defs.push_back(std::move(d));
-  };
-  add("test.ball", engine::SpriteShape::Circle, {1.0f, 0.8f, 0.2f, 1.0f}, {0.6f, 0.6f});
-  add("test.goal", engine::SpriteShape::Rect, {0.3f, 0.7f, 1.0f, 1.0f}, {0.5f, 2.0f});
-  r.SetSprites(std::move(defs));
-}
-
 void BuildTestScene(engine::Engine& e) {
-  AddSprites(e.render());
-
   auto camObject = e.CreateObject("Main Camera");
   camObject->transform().SetPosition({0.0f, 0.0f, -10.0f});
   auto& camera = camObject->AddComponent<engine::Camera>();
@@ -219,6 +199,7 @@ void BuildTestScene(engine::Engine& e) {
 }  // namespace
 
 void RegisterTestScene(engine::Engine& e) {
+  AddSprites(e, ContentPath("test_scene.json"));
   auto ball = engine::Engine::NewTemplate(kBallTemplate);
   ball->AddComponent<engine::SpriteRenderer>().sprite = "test.ball";
   auto& circle = ball->AddComponent<engine::CircleCollider2D>();
