@@ -2,6 +2,7 @@
 
 #include "content/champions.h"
 #include "content/enemies.h"
+#include "content/projectiles.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -35,6 +36,7 @@ void AddSprites(engine::Engine& e, const std::string& path) {
 void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
   RegisterTestScene(e);
+  RegisterProjectiles(e);
   RegisterChampions(e);
   RegisterEnemies(e);
 }

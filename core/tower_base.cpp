@@ -53,7 +53,7 @@ void TowerBase::Describe(engine::Describer<TowerBase>& d) {
       .Field("selfAnimator", &TowerBase::selfAnimator)
       .Field("itemAnimator", &TowerBase::itemAnimator)
       .Field("jungleRangeBonus", &TowerBase::jungleRangeBonus);
-  d.Method("PlayAnimation", &TowerBase::PlayAnimation);
+  d.Method("PlayAnimation", &TowerBase::PlayAnimation).Method("Attack", &TowerBase::Attack);
 }
 
 bool TowerBase::MaskIfPlain() {

@@ -152,6 +152,9 @@ class TowerBase : public engine::Behaviour {
   // "Skill", "Ultimate", "Skill1" to "Skill3") on its animation controller. Any other name, or
   // one the controller lacks, is refused.
   void PlayAnimation(std::string name);
+  // Event target "Attack" of the swing state "Attack": the kind's basic attack toward the aim
+  // enemy (tower_attack.cpp).
+  void Attack();
 
   // ---- helpers ----
   // The live battle manager, or null.

@@ -183,6 +183,17 @@ TEST_F(DamageTest, SunfireAndPoisonVariants) {
   EXPECT_EQ(Deal(), 17 + 7 + 13 + 1);
 }
 
+TEST_F(DamageTest, NoMasteryRecordCountsAsLevelZero) {
+  core::G(e).mastery = nullptr;
+  EnemyBase& enemy = Spawn();
+  enemy.Hit(Tower(), 1.0f);
+  enemy.Debuff(Tower(), EnemyBase::kSlow, 30.0f);
+  e.StepFixed(10);
+  EXPECT_EQ(Texts().size(), 1u);  // no delayed hit
+  EXPECT_EQ(enemy.HP(), 90);
+  EXPECT_NEAR(enemy.transform().position().y, -1.5f / 3.0f * 0.3f, 1e-4f);  // slow alone
+}
+
 TEST_F(DamageTest, SetHPScalesTheHealthBarAndNeverGoesBelowZero) {
   EnemyBase& enemy = Spawn();
   enemy.SetHP(25);
