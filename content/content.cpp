@@ -1,8 +1,8 @@
 #include "content/content.h"
 
+#include "content/battle_scene.h"
 #include "content/champions.h"
 #include "content/enemies.h"
-#include "content/projectiles.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -35,10 +35,11 @@ void AddSprites(engine::Engine& e, const std::string& path) {
 
 void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
+  AddSprites(e, ContentPath("sprites.json"));  // first: the game's own sprite table
   RegisterTestScene(e);
-  RegisterProjectiles(e);
   RegisterChampions(e);
   RegisterEnemies(e);
+  RegisterBattleScenes(e);
 }
 
 }  // namespace content

@@ -285,10 +285,10 @@ class IngameManager : public engine::Behaviour {
   std::vector<Sound> BattleSounds() const;
 
  private:
+  // The gold-champion choice cards of the kept draft, under child 2 of `selectGoldChampMenu`.
+  void BuildGoldChampionCards();
   void SetMuteAll(bool mute);
   void RecordInitialVolumes();
-  // The slider's change event.
-  void OnVolumeSlider(float value);
 };
 
 }  // namespace match
