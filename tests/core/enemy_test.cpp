@@ -456,6 +456,13 @@ TEST(TwoPlayerEnemy, SecondPlayersKillRunsTheDeathOnBothWithTheTwoPKillText) {
   rounds(1);
   EXPECT_NEAR(mine->debuff[EnemyBase::kStun], 60.0f * 0.88f, 1.5f);
   EXPECT_EQ(mine->HP(), 15);
+  // Stunned, it stands still on both sides (the copy by the streamed timers).
+  const Vec3 stood = mine->transform().position();
+  rounds(10);
+  EXPECT_EQ(mine->transform().position(), stood);
+  const Vec3 copyStood = copy->transform().position();
+  rounds(10);
+  EXPECT_EQ(copy->transform().position(), copyStood);
   copy->Hit(guest.Tower(), 1.0f);
   rounds(1);
   for (Player* p : {&host, &guest}) {
