@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "content/content.h"
+#include "content/projectiles.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
@@ -748,6 +749,7 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   BuildSounds(l, *sounds, m);
 
   BuildFloatingTemplates(e, l, m);
+  PlaceItemEffects(e, m.itemEffects);
 
   for (auto& root : {managerObject, boardCamera, screenCamera, board, canvas, sounds})
     e.Adopt(root);
