@@ -3,6 +3,7 @@
 #include "content/battle_scene.h"
 #include "content/champions.h"
 #include "content/enemies.h"
+#include "content/projectiles.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -37,6 +38,7 @@ void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
   AddSprites(e, ContentPath("sprites.json"));  // first: the game's own sprite table
   RegisterTestScene(e);
+  RegisterProjectiles(e);
   RegisterChampions(e);
   RegisterEnemies(e);
   RegisterBattleScenes(e);
