@@ -50,7 +50,6 @@ TEST(IngameSetUpTest, RegistersFirstAndLeavesTheBattlePausedWithItsCounters) {
   EXPECT_EQ(m.Stage(), 0);
   EXPECT_EQ(m.stage.stored(), core::kKeyValue);
   EXPECT_EQ(m.LastPath(), 4);
-  EXPECT_EQ(m.Level(), 0);
   EXPECT_EQ(m.CurrentCard(), -1);
   EXPECT_EQ(m.SelectedCard(), -1);
   EXPECT_EQ(m.ChampPick(), -1);
@@ -88,16 +87,28 @@ TEST(IngameSetUpTest, RegistersFirstAndLeavesTheBattlePausedWithItsCounters) {
   EXPECT_EQ(b.e().app().sleepTimeout, -1);
 }
 
+// The first text the scene wrote into `levelText`: set-up's `Level` = `startLevel` - 1.
+std::string FirstLevelText(Battle& b) {
+  for (const std::string& line : b.e().trace().Lines("text"))
+    if (line.find("\"obj\":\"levelText\"") != std::string::npos) return line;
+  return "";
+}
+
 TEST(IngameSetUpTest, LevelTextShowsTheTableLengthBelowStage40) {
   Battle early(Rules(0));
-  EXPECT_EQ(early.m().levelText->text(), "0/0");
+  std::string rows = std::to_string(early.m().levels.size());
+  EXPECT_NE(FirstLevelText(early).find("\"text\":\"0/" + rows + "\""), std::string::npos)
+      << FirstLevelText(early);
   early.m().levels.resize(40);
   early.m().SetLevel(7);
   EXPECT_EQ(early.m().levelText->text(), "7/40");
   EXPECT_EQ(early.m().Level(), 7);
+  early.m().SetLevel(40);
+  EXPECT_EQ(early.m().levelText->text(), "40/40");
 
   Battle infinite(Rules(40));
-  EXPECT_EQ(infinite.m().levelText->text(), "0");
+  EXPECT_NE(FirstLevelText(infinite).find("\"text\":\"0\""), std::string::npos)
+      << FirstLevelText(infinite);
   infinite.m().levels.resize(40);
   infinite.m().SetLevel(41);
   EXPECT_EQ(infinite.m().levelText->text(), "41");
