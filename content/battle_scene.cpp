@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "content/content.h"
+#include "content/info_panel.h"
 #include "content/projectiles.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
@@ -744,6 +745,7 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   float unit = 1.0f / l.screenPixelsPerUnit;
   canvas->transform().SetLocalScale({unit, unit, 1.0f});
   BuildHud(l, *canvas, m);
+  BuildInfoPanel(*canvas, m);
 
   auto sounds = NewObject("Sounds");
   BuildSounds(l, *sounds, m);

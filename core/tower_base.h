@@ -156,6 +156,19 @@ class TowerBase : public engine::Behaviour {
   // enemy (tower_attack.cpp).
   void Attack();
 
+  // ---- placing, selling and the info panel (tower_placing.cpp) ----
+  // Online, the three actions do nothing on a piece of the other player.
+  // Places the piece on `cell`, or moves it there from its board cell; the callers check
+  // that the cell is free.
+  void AssignTower(core::Slot& cell);
+  // Sells the piece for 5 x 2^(grade - 1) gold (the gold bar for 50).
+  void SellTower();
+  // Sells the piece with the safe-sale ticket of bag place `index`, for 10 x 2^(grade - 1)
+  // + 30 gold; the ticket is used up.
+  void SafeSell(int32_t index);
+  // Shows the piece in the battle manager's info panel.
+  void ShowInfo();
+
   // ---- helpers ----
   // The live battle manager, or null.
   match::IngameManager* Manager() const;
