@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "content/content.h"
+#include "content/levels/level_tables.h"
 #include "content/info_panel.h"
 #include "content/projectiles.h"
 #include "core/board_pieces.h"
@@ -717,8 +718,9 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   m.rankColor = l.rankColor;
   auto& champions = managerObject->AddComponent<match::ChampionObject>();
   m.championObject = H(champions);
-  // Call site: the level table (level loop) fills `levels`; the champion, item and special
-  // templates (champion base, items) fill `championObject`.
+  m.levels = LoadLevelTable(e, rules.stage);
+  // Call site: the champion, item and special templates (champion base, items) fill
+  // `championObject`.
 
   auto boardCamera = NewObject("Main Camera");
   boardCamera->transform().SetPosition({l.boardCameraPosition.x, l.boardCameraPosition.y, -10.0f});

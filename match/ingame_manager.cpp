@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/numbers.h"
 #include "engine/prefs.h"
+#include "meta/data_set.h"
 #include "meta/mastery.h"
 
 namespace match {
@@ -333,15 +334,14 @@ void IngameManager::Start() {
   // stage of 50 or more under free placement, a negative stage) read nothing.
   int32_t record = Stage() + (g.assignFree ? 50 : 0);
   if (Stage() <= 100 && record >= 0 && record < kClearRecords && g.data) {
-    // Call site: preScore = DataSet::GetClear(record) (player record) is missing; a fresh
-    // record reads 0.
+    preScore = g.data->GetClear(record);
   }
 
   // What runs first.
   if (multi) {
     // Call site: connecting to the multiplayer service (room flow) is missing.
   } else {
-    // Call site: StartRoutine(StartLevel()) (level loop) is missing.
+    StartRoutine(StartLevel());
     StartRoutine(RefreshDealMeter());
   }
 }

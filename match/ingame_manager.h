@@ -284,6 +284,26 @@ class IngameManager : public engine::Behaviour {
   // `pangpangSound`); absent ones are empty handles.
   std::vector<Sound> BattleSounds() const;
 
+  // ---- level loop and end of run (level_loop.cpp) ----
+  // One level: raises `Level`, counts down ten seconds, spawns the level's row, waits for the
+  // field, records the best level, pays the end-of-level gold, then starts a fresh run of
+  // itself. Past the end of `levels` it repeats rows with scaled HP. It never runs on while the
+  // battle is paused or over (`gameOver`): after every wait it waits for the battle to go on.
+  engine::Routine StartLevel();
+  // Targets of the relay's "LevelStart", "AfterCount", "RoundGold" and "ReportScore", run on
+  // every player of a two-player battle (LevelStart and RoundGold also run alone, in place).
+  void LevelStart();
+  void AfterCount();
+  void RoundGold();
+  void ReportScoreMulti();
+  // Defeat for both players of a two-player battle (through the relay's "GameOver").
+  void GameoverCall();
+  void Gameover();
+  void GameClear();
+  // The player record's slot of this stage's best level: `Stage`, plus 50 under free
+  // placement; -1 when that lies outside the record's 100 slots (two-player stages).
+  int32_t RecordIndex() const;
+
  private:
   // The gold-champion choice cards of the kept draft, under child 2 of `selectGoldChampMenu`.
   void BuildGoldChampionCards();
