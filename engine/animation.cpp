@@ -456,6 +456,12 @@ void AnimationSystem::Register(Animator& a) {
   animators_.push_back(&a);
 }
 
+void AnimationSystem::DetachAll() {
+  for (Animator* a : animators_)
+    if (a) a->system_ = nullptr;
+  animators_.clear();
+}
+
 void AnimationSystem::Unregister(Animator& a) {
   if (a.system_ != this) return;
   a.system_ = nullptr;

@@ -197,6 +197,9 @@ class AnimationSystem {
   void Advance(float dt);
   void Register(Animator& a);
   void Unregister(Animator& a);
+  // Forgets every animator (the engine is going away; animators kept alive by handles must
+  // not reach back into it).
+  void DetachAll();
   // Registered animators, in registration order.
   size_t count() const;
 

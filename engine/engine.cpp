@@ -35,6 +35,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Objects go without callbacks; routines first, since their frames may hold handles.
   scheduler_.Clear();
+  animation_->DetachAll();
   for (auto& o : objects_) {
     o->engine_ = nullptr;
     for (auto& c : o->components_) {
