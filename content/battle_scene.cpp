@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "content/content.h"
+#include "content/draft.h"
 #include "content/levels/level_tables.h"
 #include "content/info_panel.h"
 #include "content/projectiles.h"
@@ -757,6 +758,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
 
   for (auto& root : {managerObject, boardCamera, screenCamera, board, canvas, sounds})
     e.Adopt(root);
+  // The draft screen, the gold-champion menu and the automatic merge's check marks.
+  for (auto& root : BuildDraftObjects(e, m)) e.Adopt(root);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "content/battle_scene.h"
 #include "content/champions.h"
+#include "content/draft.h"
 #include "content/enemies.h"
 #include "content/projectiles.h"
 #include "engine/config.h"
@@ -42,6 +43,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterChampions(e);
   RegisterEnemies(e);
   RegisterBattleScenes(e);
+  RegisterDraftContent(e);  // after the champions: it lists their templates
 }
 
 }  // namespace content

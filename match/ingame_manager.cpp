@@ -175,6 +175,7 @@ void IngameManager::Describe(engine::Describer<IngameManager>& d) {
       .Method("SetDealMeter", &IngameManager::SetDealMeter)
       .Method("ShowDamageText", &IngameManager::ShowDamageText)
       .Method("ShowAssignText", &IngameManager::ShowAssignText);
+  DescribeSummon(d);
 }
 
 void IngameManager::Awake() {
@@ -252,32 +253,12 @@ void IngameManager::Start() {
     grade4 = g.tempG4;
     grade5 = g.tempG5;
     picks = g.picks;
-    if (randomCard) BuildGoldChampionCards();
+    if (randomCard) BuildGoldChampionCards(-2.15f);
     if (!pickMenus.empty() && pickMenus[0]) {
       if (engine::GameObject* parent = pickMenus[0]->transform().parent()) parent->SetActive(false);
     }
     ShowNotice("터치를 이용해 전장을 확인하세요.");
-    // Mastery start bonuses.
-    engine::Vec3 dropAt =
-        (watingPositions ? watingPositions->transform().position() : engine::Vec3{}) + g.itemVector;
-    auto createItem = [&](size_t index) {
-      if (index < items.size() && items[index])
-        e.Instantiate(*items[index], dropAt, g.zeroRotation);
-    };
-    if (MasteryLevel(g, 9) >= 1) {
-      createItem(28);
-      ShowNotice("영약 배달 : 재생성의 영약을 지급받았습니다.");
-    }
-    if (int m = MasteryLevel(g, 10); m >= 1) {
-      SetGold(Gold() + 5 * m);
-      ShowNotice("금수저 : 초기 골드 +" + std::to_string(5 * m));
-    }
-    if (int m = MasteryLevel(g, 12); m >= 1) {
-      SetGold(Gold() + 5 * m - 20);
-      createItem(27);
-      ShowNotice("비스킷 배달 : " + std::to_string(20 - 5 * m) +
-                 "골드를 지불해 비스킷을 지급받았습니다.");
-    }
+    GiveMasteryStartBonuses();
   }
 
   // 12.
@@ -346,7 +327,7 @@ void IngameManager::Start() {
   }
 }
 
-void IngameManager::BuildGoldChampionCards() {
+void IngameManager::BuildGoldChampionCards(float z) {
   engine::GameObject* menu = selectGoldChampMenu.get();
   engine::GameObject* parent = menu ? menu->transform().GetChild(2) : nullptr;
   if (!parent || !championObject) return;
@@ -358,7 +339,7 @@ void IngameManager::BuildGoldChampionCards() {
     if (index >= cards.size() || !cards[index]) continue;
     float x = 1.75f * static_cast<float>(i % 5) - 16.0f;
     float y = 1.75f - 2.5f * static_cast<float>(i / 5);
-    auto card = engine()->Instantiate(*cards[index], {x, y, -2.15f}, engine::Quat::Identity());
+    auto card = engine()->Instantiate(*cards[index], {x, y, z}, engine::Quat::Identity());
     card->transform().SetParent(parent, true);
     card->SetName("GoldChampion");
   }

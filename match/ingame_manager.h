@@ -165,6 +165,7 @@ class IngameManager : public engine::Behaviour {
 
   // ---- draft and market ----
   Objects pickMenus;
+  std::vector<std::string> pickImages;  // 0 a card not picked, 1 the card picked first
   std::vector<engine::Handle<core::TowerBase>> towerScripts =
       std::vector<engine::Handle<core::TowerBase>>(10);
   engine::Handle<MasteryIcons> masteryIcons;
@@ -304,9 +305,57 @@ class IngameManager : public engine::Behaviour {
   // placement; -1 when that lies outside the record's 100 slots (two-player stages).
   int32_t RecordIndex() const;
 
+  // ---- summoning and merging (summon.cpp) ----
+  // Every piece is created at a waiting place: the first free place is the lowest waiting
+  // index whose element is empty; the first usable place for some pieces is the lowest one
+  // that is empty or holds one of them. In a two-player battle pieces are created for all
+  // players under their network name (template object name + grade digit) and destroyed for
+  // all. A refused operation changes nothing (gold, pieces and bag stay as they were).
+  // Summon button: 10 gold for a grade-1 champion (20 for grade 2 under card 4).
+  void SummonTower();
+  // Market: a free local champion of roster position `kind` at 0-based grade `grade`; true
+  // when it was created.
+  bool SpawnTower(int32_t grade, int32_t kind);
+  // Merge command: a hidden recipe, else two equal pieces into a random next-grade piece.
+  void UpgradeTower(engine::GameObject* target1, engine::GameObject* target2);
+  // Hidden recipe `index` (element of `championObject.hiddenTowers`) from the two pieces.
+  void SummonSpecialChamp(int32_t index, core::TowerBase& ts1, core::TowerBase& ts2,
+                          engine::GameObject& target1, engine::GameObject& target2);
+  // Automatic merge of the grades chosen in `AutoTier`: waiting pass, then board pass.
+  void AutoUpgradeTower();
+  // One automatic merge; 1 when merged, else 0. No notice, no gold-bar bonus.
+  int32_t AutoUpgrade(engine::GameObject* target1, engine::GameObject* target2);
+  // Toggles grade bit `value` (1 or 2) of the automatic merge and its check mark.
+  void CheckAutoTier(int32_t value);
+  // Item effects on a piece, with the bag place of the item used.
+  void RegenerationChampion(int32_t index, engine::GameObject* target1);
+  void ResetTower(int32_t index, engine::GameObject* tower1, core::TowerBase* ts);
+  void BiscuitEffect(int32_t index, engine::GameObject* target1);
+  // Gold-champion card: `kind` is the card's roster position as stored (masked).
+  void SelectGoldChampion(int32_t kind);
+  // Wait once a second of game time until a waiting place is free, then summon.
+  engine::Routine SummonGoldChampion(int32_t kind);
+  engine::Routine SummonPlatinumChampion();
+  // Empties every waiting element that holds `object`.
+  void RemoveWating(const engine::GameObject* object);
+  // By-name forms for input scripts: the merge of the pieces on waiting places `first` and
+  // `second`, and a tap on the shown draft card of roster position `index`.
+  void UpgradeWating(int32_t first, int32_t second);
+  void PickChampion(int32_t index);
+
+  // ---- pre-battle draft (draft.cpp) ----
+  // A tap on a draft card: `index` is the card's roster position.
+  void ChampionPick(int32_t index, engine::GameObject* card);
+  // The mastery start bonuses (regeneration elixir, start gold, biscuit), given when a fresh
+  // draft ends and at the set-up of a restart.
+  void GiveMasteryStartBonuses();
+  // The by-name methods of summoning, merging and the draft (called from Describe).
+  static void DescribeSummon(engine::Describer<IngameManager>& d);
+
  private:
-  // The gold-champion choice cards of the kept draft, under child 2 of `selectGoldChampMenu`.
-  void BuildGoldChampionCards();
+  // The gold-champion choice cards of the kept draft, under child 2 of `selectGoldChampMenu`,
+  // at depth `z`.
+  void BuildGoldChampionCards(float z);
   void SetMuteAll(bool mute);
   void RecordInitialVolumes();
 };

@@ -1,0 +1,269 @@
+#include "content/draft.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "content/champions.h"
+#include "content/content.h"
+#include "core/board_pieces.h"
+#include "core/enums.h"
+#include "core/global.h"
+#include "engine/engine.h"
+#include "engine/json_table.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "match/battle_holders.h"
+#include "match/draft.h"
+#include "match/ingame_manager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using json = nlohmann::json;
+
+constexpr const char* kFile = "draft.json";
+constexpr size_t kPanels = 5;
+constexpr size_t kHiddenTowers = 6;
+constexpr engine::Vec2 kCardSize{1.8f, 2.6f};
+constexpr engine::Vec2 kGoldCardSize{1.5f, 2.2f};
+// Sorting orders: the draft screen covers the HUD, the gold menu covers the draft.
+constexpr int kDraftOrder = 200;
+constexpr int kGoldOrder = 300;
+constexpr int kCheckOrder = 150;
+
+// ---- reading ----
+
+const json& Need(const json& j, const char* key, const std::string& where) {
+  if (!j.is_object() || !j.contains(key))
+    engine::table::Fail(where, std::string("missing \"") + key + "\"");
+  return j.at(key);
+}
+
+engine::Vec2 AsVec2(const json& v, const std::string& where) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    engine::table::Fail(where, "must be [x, y]");
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+const json& List(const json& j, const char* key, const std::string& where, size_t size) {
+  const json& v = Need(j, key, where);
+  if (!v.is_array() || (size && v.size() != size))
+    engine::table::Fail(where + "." + key, size ? "must be a list of " + std::to_string(size)
+                                                : std::string("must be a list"));
+  return v;
+}
+
+std::vector<std::string> Strings(const json& j, const char* key, const std::string& where,
+                                 size_t size) {
+  std::vector<std::string> out;
+  for (const json& v : List(j, key, where, size))
+    out.push_back(engine::table::String(v, where, key));
+  return out;
+}
+
+int RosterPositionOf(const std::string& name, const std::string& where) {
+  for (int k = 0; k < match::kRosterSize; ++k)
+    if (name == ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k))))
+      return k;
+  engine::table::Fail(where, "'" + name + "' is no champion kind with skins");
+}
+
+// ---- building ----
+
+std::shared_ptr<GameObject> NewRoot(const std::string& name, engine::Vec2 at, float z) {
+  auto o = engine::Engine::NewTemplate(name);
+  o->SetLayer(engine::kLayerScreen);
+  o->transform().SetLocalPosition({at.x, at.y, z});
+  return o;
+}
+
+GameObject& AddChild(GameObject& parent, const std::string& name, engine::Vec3 local = {}) {
+  auto o = engine::Engine::NewTemplate(name);
+  o->SetLayer(parent.layer());
+  o->transform().SetParent(&parent, false);
+  o->transform().SetLocalPosition(local);
+  return *o;
+}
+
+void AddSprite(GameObject& o, const std::string& sprite, int order) {
+  auto& r = o.AddComponent<engine::SpriteRenderer>();
+  r.sprite = sprite;
+  r.sortingOrder = order;
+}
+
+void AddLabel(GameObject& o, const std::string& text, float fontSize, int order) {
+  auto& t = o.AddComponent<engine::TextMesh>();
+  t.fontSize = fontSize;
+  t.sortingOrder = order;
+  t.SetText(text);
+}
+
+// The picture of a kind: the body sprite of its grade-1 piece ("" when it is not registered).
+std::string FigureSprite(const engine::Engine& e, core::Champion c) {
+  const GameObject* t = e.GetTemplate(ChampionObjectName(c) + std::string("1"));
+  const GameObject* figure = t ? t->transform().Find("Body/Figure") : nullptr;
+  const auto* sprite = figure ? figure->GetComponent<engine::SpriteRenderer>() : nullptr;
+  return sprite ? sprite->sprite : std::string();
+}
+
+// A tappable champion card of roster position `position`: its frame, the champion's picture
+// and name, and its plain `Index` (masked when a copy is created).
+std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& name, int position,
+                                    const std::string& frame, engine::Vec2 size, int order) {
+  auto card = NewRoot(name, {}, 0.0f);
+  AddSprite(*card, frame, order);
+  card->AddComponent<engine::BoxCollider2D>().size = size;
+  card->AddComponent<core::Index>().index.SetStored(position);
+  const core::Champion c = core::ChampionFromIndex(match::RosterChampionIndex(position));
+  AddSprite(AddChild(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f}), FigureSprite(e, c), order + 1);
+  AddLabel(AddChild(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
+           18.0f * size.x, order + 2);
+  return card;
+}
+
+// The draft screen: a cover, the five panels (the first shown), and its ChampPick script
+// with the cards by roster position.
+std::shared_ptr<GameObject> BuildDraftScreen(const engine::Engine& e, const DraftData& d,
+                                             std::vector<GameObject*>* panels) {
+  auto screen = NewRoot("PickMenu", d.screen, -3.0f);
+  AddSprite(AddChild(*screen, "pickBack"), "draft_back", kDraftOrder);
+  auto& script = screen->AddComponent<match::ChampPick>();
+  script.champs.resize(match::kRosterSize);
+  for (size_t r = 0; r < d.panels.size(); ++r) {
+    const DraftData::Panel& p = d.panels[r];
+    GameObject& panel = AddChild(*screen, "pickMenu" + std::to_string(r));
+    AddLabel(AddChild(panel, "pickTitle", {0.0f, 4.2f, 0.0f}), p.title, 40.0f, kDraftOrder + 2);
+    const float first = -0.5f * d.cardStep * static_cast<float>(p.positions.size() - 1);
+    for (size_t i = 0; i < p.positions.size(); ++i) {
+      const int k = p.positions[i];
+      engine::Vec3 at{first + d.cardStep * static_cast<float>(i), 0.0f, 0.0f};
+      auto card = NewCard(e, "ChampionPick", k, d.pickImages[0], kCardSize, kDraftOrder + 1);
+      card->transform().SetParent(&panel, false);
+      card->transform().SetLocalPosition(at);
+      script.champs[static_cast<size_t>(k)] = card->handle();
+    }
+    panel.SetActive(r == 0);
+    if (panels) panels->push_back(&panel);
+  }
+  return screen;
+}
+
+// Gold-champion choice cards by champion index; kinds without skins have none.
+std::vector<engine::Handle<GameObject>> BuildGoldCards(const engine::Engine& e) {
+  std::vector<engine::Handle<GameObject>> cards(core::kChampCount);
+  for (int k = 0; k < match::kRosterSize; ++k)
+    cards[static_cast<size_t>(match::RosterChampionIndex(k))] =
+        NewCard(e, "GoldChampionCard", k, "gold_card", kGoldCardSize, kGoldOrder + 1)->handle();
+  return cards;
+}
+
+}  // namespace
+
+DraftData LoadDraftData() {
+  const std::string path = ContentPath(kFile);
+  const json doc = engine::table::ReadObject(path);
+  DraftData d;
+  d.screen = AsVec2(Need(doc, "screen", path), path + ": screen");
+  const json& step = Need(doc, "cardStep", path);
+  if (!step.is_number() || !(step.get<float>() > 0.0f))
+    engine::table::Fail(path + ": cardStep", "must be a number above 0");
+  d.cardStep = step.get<float>();
+
+  std::vector<bool> seen(match::kRosterSize, false);
+  const json& panels = List(doc, "panels", path, kPanels);
+  for (size_t r = 0; r < panels.size(); ++r) {
+    const std::string where = path + ": panels[" + std::to_string(r) + "]";
+    DraftData::Panel p;
+    p.title = engine::table::String(Need(panels[r], "title", where), where, "title");
+    for (const std::string& name : Strings(panels[r], "kinds", where, 0)) {
+      int k = RosterPositionOf(name, where + ".kinds");
+      if (seen[static_cast<size_t>(k)])
+        engine::table::Fail(where + ".kinds", "'" + name + "' stands on more than one panel");
+      seen[static_cast<size_t>(k)] = true;
+      p.positions.push_back(k);
+    }
+    if (p.positions.size() < 2) engine::table::Fail(where + ".kinds", "a pair needs two kinds");
+    d.panels.push_back(std::move(p));
+  }
+  for (int k = 0; k < match::kRosterSize; ++k)
+    if (!seen[static_cast<size_t>(k)])
+      engine::table::Fail(
+          path + ": panels",
+          std::string("no panel offers '") +
+              ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k))) + "'");
+
+  d.pickImages = Strings(doc, "pickImages", path, 2);
+  d.goldMenuTitle = engine::table::String(Need(doc, "goldMenuTitle", path), path, "goldMenuTitle");
+  d.hiddenTowers = Strings(doc, "hiddenTowers", path, kHiddenTowers);
+  const json& checks = List(doc, "tierChecks", path, 2);
+  for (size_t i = 0; i < checks.size(); ++i)
+    d.tierChecks.push_back(AsVec2(checks[i], path + ": tierChecks[" + std::to_string(i) + "]"));
+  return d;
+}
+
+void RegisterDraftContent(engine::Engine& e) {
+  const DraftData d = LoadDraftData();
+  core::Global& g = core::G(e);
+  g.champions.clear();
+  for (int k = 0; k < match::kRosterSize; ++k) {
+    const char* name = ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k)));
+    for (int grade = 1; grade <= 5; ++grade) {
+      GameObject* t = e.GetTemplate(name + std::to_string(grade));
+      if (!t)
+        throw std::runtime_error(std::string("champion template '") + name + std::to_string(grade) +
+                                 "' is not registered");
+      g.champions.push_back(t->handle());
+    }
+  }
+  for (const std::string& name : d.hiddenTowers)
+    if (!e.GetTemplate(name))
+      throw std::runtime_error(ContentPath(kFile) + ": hiddenTowers: template '" + name +
+                               "' is not registered");
+  g.championPick = BuildDraftScreen(e, d, nullptr)->handle();
+}
+
+std::vector<std::shared_ptr<GameObject>> BuildDraftObjects(engine::Engine& e,
+                                                           match::IngameManager& m) {
+  const DraftData d = LoadDraftData();
+  std::vector<GameObject*> panels;
+  auto screen = BuildDraftScreen(e, d, &panels);
+  m.pickMenus.clear();
+  for (GameObject* p : panels) m.pickMenus.push_back(p->handle());
+  m.pickImages = d.pickImages;
+
+  auto gold = NewRoot("SelectGoldChampMenu", d.screen, -2.0f);
+  AddSprite(AddChild(*gold, "goldChampBack", {0.0f, 0.5f, 0.0f}), "gold_menu_back", kGoldOrder);
+  AddLabel(AddChild(*gold, "goldChampTitle", {0.0f, 3.4f, 0.0f}), d.goldMenuTitle, 40.0f,
+           kGoldOrder + 2);
+  AddChild(*gold, "goldChampCards");
+  gold->SetActive(false);
+  m.selectGoldChampMenu = gold->handle();
+
+  auto checks = NewRoot("TierChecks", {}, -1.0f);
+  m.tierChecks.clear();
+  for (size_t i = 0; i < d.tierChecks.size(); ++i) {
+    const engine::Vec2 at = d.tierChecks[i];
+    GameObject& mark = AddChild(*checks, "tierCheck" + std::to_string(i), {at.x, at.y, 0.0f});
+    AddSprite(mark, "check_mark", kCheckOrder);
+    mark.SetActive(false);
+    m.tierChecks.push_back(mark.handle());
+  }
+
+  if (m.championObject) {
+    m.championObject->goldChampCards = BuildGoldCards(e);
+    m.championObject->hiddenTowers.clear();
+    for (const std::string& name : d.hiddenTowers) {
+      GameObject* t = e.GetTemplate(name);
+      if (!t)
+        e.LogError(ContentPath(kFile) + ": hiddenTowers: template '" + name +
+                   "' is not registered");
+      m.championObject->hiddenTowers.push_back(t ? t->handle() : engine::Handle<GameObject>());
+    }
+  }
+  return {screen, gold, checks};
+}
+
+}  // namespace content

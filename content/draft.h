@@ -1,0 +1,60 @@
+// The content of summoning, merging and the pre-battle draft (data: content/draft.json).
+//
+// At content registration (after the champion templates): `Global.champions` is filled with
+// the registered champion templates, five grades per roster position in skin-kind order, and
+// the draft screen that the battle copies its cards from is published as
+// `Global.championPick`. The main menu will publish both itself once it exists; this
+// registration then goes.
+//
+// In every battle scene: the draft screen (five panels, one per lane, the first shown), the
+// gold-champion choice menu and its card templates (by champion index), the automatic merge's
+// two check marks, the pick images and the six special champion templates
+// (`championObject.hiddenTowers`, registered champion templates named in the data file).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace match {
+class IngameManager;
+}  // namespace match
+
+namespace content {
+
+struct DraftData {
+  struct Panel {
+    std::string title;
+    std::vector<int> positions;  // roster positions, in the order the cards stand
+  };
+  engine::Vec2 screen;                  // world centre of the draft screen and the gold menu
+  float cardStep = 2.0f;                // distance between card centres on a panel
+  std::vector<Panel> panels;            // 5; together they hold every roster position once
+  std::vector<std::string> pickImages;  // 2
+  std::string goldMenuTitle;
+  std::vector<std::string> hiddenTowers;  // 6 registered template names
+  std::vector<engine::Vec2> tierChecks;   // 2 world positions
+};
+
+// Reads and checks content/draft.json; throws std::runtime_error naming the file and the
+// entry when it is missing or malformed.
+DraftData LoadDraftData();
+
+// Fills `Global.champions` and publishes `Global.championPick` (see the head of this file).
+// Throws when a champion template or a special template is not registered.
+void RegisterDraftContent(engine::Engine& e);
+
+// Builds the battle scene's draft, gold-champion and automatic-merge objects for `m` and
+// returns the root objects for the scene builder to adopt (after the manager's). A special
+// template that is not registered is logged and left empty.
+std::vector<std::shared_ptr<engine::GameObject>> BuildDraftObjects(engine::Engine& e,
+                                                                   match::IngameManager& m);
+
+}  // namespace content
