@@ -358,8 +358,8 @@ void EnemyBase::RunDeath() {
     }
     // 6.
     if (jungle) {
-      // Call site: IngameManager::RemoveWating(this enemy) (summoning and merging) is missing.
-      // Call site: IngameManager::AddJungleKill (jungle) is missing.
+      m->RemoveWating(&gameObject());
+      // Call site: IngameManager::AddJungleKill (jungle monsters and the dragon) is missing.
     }
   }
   // 7.

@@ -306,7 +306,7 @@ TEST_F(EnemyTest, DeathPaysItsRewardsInOrderAndLeavesTheAnimation) {
   EXPECT_EQ(animator->currentState(), "Die");
 }
 
-TEST_F(EnemyTest, JungleMonsterDiesWithItsOwnSound) {
+TEST_F(EnemyTest, JungleMonsterDiesWithItsOwnSoundAndFreesTheWaitingArea) {
   auto so = e.CreateObject("soundObject");
   m->soundObject = Handle<match::SoundObject>(&so->AddComponent<match::SoundObject>());
   m->soundObject->jungleSounds = {Sound("jungle0"), {}, Sound("jungle2")};
@@ -314,7 +314,10 @@ TEST_F(EnemyTest, JungleMonsterDiesWithItsOwnSound) {
     EnemyBase& enemy = Spawn();
     enemy.jungle = true;
     enemy.dieSound = sound;
+    // The dragon's monster blocks the waiting area until it dies.
+    m->wating.assign(3, enemy.gameObject().handle());
     enemy.Die();
+    for (const auto& place : m->wating) EXPECT_TRUE(place.empty());
   }
   EXPECT_EQ(Played("jungle2"), 1);
   EXPECT_EQ(Played("jungle0"), 0);
