@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "content/battle_ui.h"
 #include "content/content.h"
 #include "content/draft.h"
 #include "content/levels/level_tables.h"
@@ -760,6 +761,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
     e.Adopt(root);
   // The draft screen, the gold-champion menu and the automatic merge's check marks.
   for (auto& root : BuildDraftObjects(e, m)) e.Adopt(root);
+  // The buttons, menus and touch controller; they refer to everything above: keep this last.
+  BuildBattleUi(e, m, *canvas, *boardCamera, *screenCamera);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/battle_scene.h"
+#include "content/battle_ui.h"
 #include "content/champions.h"
 #include "content/draft.h"
 #include "content/enemies.h"
@@ -44,6 +45,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterEnemies(e);
   RegisterBattleScenes(e);
   RegisterDraftContent(e);  // after the champions: it lists their templates
+  RegisterBattleUi(e);
 }
 
 }  // namespace content

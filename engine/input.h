@@ -23,7 +23,7 @@ struct Touch {
   Vec2 deltaPosition{};
 };
 
-enum class Key { Back, Escape = Back, Space, Enter };
+enum class Key { Back, Escape = Back, Space, Enter, A };
 
 struct InputEvent {
   enum class Kind { Press, Move, Release, Wheel, KeyDown, KeyUp, MouseMove } kind;

@@ -66,6 +66,9 @@ bool KeyOf(SDL_Keycode k, Key& out) {
     case SDLK_KP_ENTER:
       out = Key::Enter;
       return true;
+    case SDLK_a:
+      out = Key::A;
+      return true;
     default:
       return false;
   }
