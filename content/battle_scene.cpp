@@ -14,8 +14,8 @@
 #include "content/battle_ui.h"
 #include "content/content.h"
 #include "content/draft.h"
-#include "content/levels/level_tables.h"
 #include "content/info_panel.h"
+#include "content/levels/level_tables.h"
 #include "content/projectiles.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
@@ -510,7 +510,8 @@ std::shared_ptr<const engine::AnimatorController> FloatingController(const Layou
   return c;
 }
 
-// Damage texts show their text on the text mesh of child 0; placing texts show their own.
+// Floating texts show their text on the text mesh of child 0, which rises from the point where
+// the text was created (the clip moves the child, so the root stays where it was put).
 void BuildFloatingTemplates(engine::Engine& e, const Layout& l, match::IngameManager& m) {
   for (const FloatingSpec& spec : l.damageTexts) {
     auto t = engine::Engine::NewTemplate(spec.name);
@@ -529,12 +530,12 @@ void BuildFloatingTemplates(engine::Engine& e, const Layout& l, match::IngameMan
     auto t = engine::Engine::NewTemplate(spec.name);
     t->AddComponent<engine::NetworkView>();
     t->AddComponent<core::AnimationEvent>();
-    auto& mesh = t->AddComponent<engine::TextMesh>();
+    auto& mesh = Child(*t, "Text").AddComponent<engine::TextMesh>();
     mesh.fontSize = l.floatingFontSize;
     mesh.color = spec.color;
     mesh.sortingOrder = 50;
     mesh.SetText(spec.text);
-    t->AddComponent<engine::Animator>().SetController(FloatingController(l, ""));
+    t->AddComponent<engine::Animator>().SetController(FloatingController(l, "Text"));
     e.RegisterTemplate(spec.name, t);
     m.assignTexts.push_back(t->handle());
   }
