@@ -347,6 +347,14 @@ void TowerBase::Serialize(engine::Stream& stream) {
   for (int32_t& v : itemStats) stream.Receive(v);
   stream.Receive(description);
   if (!stream.ok()) return;
+  // The other player's values index and divide: a grade outside 1 to 5 or an attack cooldown
+  // below 1 (the info panel divides by it) drops the tick, as a malformed one does.
+  if (stats[4] < 1 || stats[5] < 1 || stats[5] > 5) {
+    if (engine::Engine* e = engine())
+      e->LogError("champion stream: grade " + std::to_string(stats[5]) + " or attack cooldown " +
+                  std::to_string(stats[4]) + " refused");
+    return;
+  }
 
   SetDamage(stats[0]);
   SetBossDamage(stats[1]);

@@ -417,6 +417,15 @@ TEST(TowerBase, AMalformedStreamIsRefused) {
   EXPECT_EQ(copy.AttackCooldown(), 5);
   EXPECT_EQ(copy.weapon, nullptr);
 
+  // Values the panel and the prices divide or index by: a cooldown below 1, a grade outside
+  // 1 to 5.
+  for (auto [index, value] :
+       std::vector<std::pair<int, int32_t>>{{4, 0}, {4, -3}, {5, 0}, {5, 6}}) {
+    fresh([index = index, value = value](auto& v) { v[index] = value; });
+    EXPECT_EQ(copy.AttackCooldown(), 5) << index << " " << value;
+    EXPECT_EQ(copy.weapon, nullptr);
+  }
+
   // Synergy counts of another size keep the old ones; the rest is taken.
   copy.synergyState.Set(3, 9);
   fresh([](auto& v) { v[20] = std::vector<int32_t>(129, kKeyValue); });
