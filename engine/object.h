@@ -503,16 +503,16 @@ bool InvokeWith(Fn fn, Component& self, std::span<const Value> args, std::string
 }  // namespace detail
 
 template <class C>
-template <class R, class... A>
-Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...)) {
+template <class R, class Fn, class... A>
+Describer<C>& Describer<C>::AddMethod(const char* name, Fn fn) {
   static_assert((kIsValueType<std::remove_cvref_t<A>> && ...),
                 "a method called by name takes value arguments only");
   MethodInfo m;
   m.name = name;
   m.params = {ValueTypeNameOf<std::remove_cvref_t<A>>()...};
   m.invoke = [fn](Component& self, std::span<const Value> args, std::string& error) {
-    return detail::InvokeWith<C, R, decltype(fn), A...>(fn, self, args, error,
-                                                       std::index_sequence_for<A...>{});
+    return detail::InvokeWith<C, R, Fn, A...>(fn, self, args, error,
+                                              std::index_sequence_for<A...>{});
   };
   t_.methods.push_back(std::move(m));
   return *this;
@@ -520,16 +520,14 @@ Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...)) {
 
 template <class C>
 template <class R, class... A>
+Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...)) {
+  return AddMethod<R, decltype(fn), A...>(name, fn);
+}
+
+template <class C>
+template <class R, class... A>
 Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...) const) {
-  MethodInfo m;
-  m.name = name;
-  m.params = {ValueTypeNameOf<std::remove_cvref_t<A>>()...};
-  m.invoke = [fn](Component& self, std::span<const Value> args, std::string& error) {
-    return detail::InvokeWith<C, R, decltype(fn), A...>(fn, self, args, error,
-                                                       std::index_sequence_for<A...>{});
-  };
-  t_.methods.push_back(std::move(m));
-  return *this;
+  return AddMethod<R, decltype(fn), A...>(name, fn);
 }
 
 }  // namespace engine

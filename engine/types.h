@@ -113,6 +113,8 @@ class Describer {
   Describer& Method(const char* name, R (C::*fn)(A...) const);
 
  private:
+  template <class R, class Fn, class... A>
+  Describer& AddMethod(const char* name, Fn fn);
   TypeInfo& t_;
 };
 
