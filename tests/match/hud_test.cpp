@@ -147,7 +147,11 @@ TEST(FloatingTextTest, DamageAndPlacingTextsAppearWhereAsked) {
     m.ShowAssignText({0.5f, 0.5f, 0.0f}, 4);
     GameObject* assign = b.e().Find("DiamondAssignText");
     ASSERT_NE(assign, nullptr);
-    EXPECT_EQ(assign->GetComponent<engine::TextMesh>()->text(), "다이아");
+    EXPECT_EQ(assign->GetComponentInChildren<engine::TextMesh>()->text(), "다이아");
+    // The text rises from the piece it names: its clip moves the text, not the placed root.
+    b.Run(0.3f);
+    EXPECT_EQ(assign->transform().position(), (engine::Vec3{0.5f, 0.5f, 0.0f}));
+    EXPECT_GT(assign->transform().GetChild(0)->transform().position().y, 0.5f);
 
     // A kind without a template creates nothing.
     size_t before = b.e().objects().size();
