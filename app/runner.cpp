@@ -128,7 +128,7 @@ ArgsResult ParseArgs(std::span<const std::string> args, RunOptions& o, std::stri
 
 std::string DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // The XDG base directory rules ignore a relative XDG_DATA_HOME.
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/randef";
   const char* home = std::getenv("HOME");
   if (home && home[0]) return std::string(home) + "/.local/share/randef";
