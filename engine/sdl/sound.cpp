@@ -113,15 +113,15 @@ std::vector<float> SynthesizeTone(const ToneDef& tone, int sampleRate) {
 }
 
 std::vector<float> LoadWav(const std::string& path, int sampleRate, std::string* error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) {
     if (error) *error = "can't read " + path + ": " + SDL_GetError();
     return {};
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate) <
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, sampleRate) <
       0) {
     if (error) *error = "can't convert " + path + ": " + SDL_GetError();
     SDL_FreeWAV(buf);
