@@ -121,8 +121,8 @@ std::vector<float> LoadWav(const std::string& path, int sampleRate, std::string*
     return {};
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, sampleRate) <
-      0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1,
+                        sampleRate) < 0) {
     if (error) *error = "can't convert " + path + ": " + SDL_GetError();
     SDL_FreeWAV(buf);
     return {};
