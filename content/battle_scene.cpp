@@ -17,6 +17,7 @@
 #include "content/info_panel.h"
 #include "content/levels/level_tables.h"
 #include "content/projectiles.h"
+#include "content/scene_parts.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
@@ -40,6 +41,9 @@ using engine::Handle;
 using engine::Vec2;
 using engine::Vec3;
 using json = nlohmann::json;
+using parts::AddSprite;
+using parts::Child;
+using parts::Screen;
 
 constexpr const char* kFile = "battle.json";
 constexpr int kAttackSounds = 15;
@@ -433,23 +437,9 @@ std::shared_ptr<GameObject> NewObject(std::string name, int layer = engine::kLay
   return o;
 }
 
-// A child on its parent's layer at a local position.
-GameObject& Child(GameObject& parent, std::string name, Vec3 local = {}) {
-  auto o = std::make_shared<GameObject>(std::move(name));
-  o->SetLayer(parent.layer());
-  o->transform().SetParent(&parent, false);
-  o->transform().SetLocalPosition(local);
-  return *o;
-}
-
 template <class T>
 Handle<T> H(T& c) {
   return Handle<T>(&c);
-}
-
-// Canvas coordinates from a screen position (x right, y down, from the top-left corner).
-Vec3 Screen(Vec2 p) {
-  return {p.x - engine::kScreenWidth / 2.0f, engine::kScreenHeight / 2.0f - p.y, 0.0f};
 }
 
 engine::Text& AddText(GameObject& o, const TextSpec& spec) {
@@ -458,13 +448,6 @@ engine::Text& AddText(GameObject& o, const TextSpec& spec) {
   t.color = spec.color;
   t.SetText(spec.text);
   return t;
-}
-
-engine::SpriteRenderer& AddSprite(GameObject& o, std::string sprite, int order = 0) {
-  auto& r = o.AddComponent<engine::SpriteRenderer>();
-  r.sprite = std::move(sprite);
-  r.sortingOrder = order;
-  return r;
 }
 
 engine::AudioSource& AddSound(GameObject& o, const SoundSpec& spec) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/scene_parts.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
@@ -51,6 +52,9 @@ using engine::Handle;
 using engine::Vec2;
 using engine::Vec3;
 using json = nlohmann::json;
+using parts::AsVec2;
+using parts::Need;
+using parts::Screen;
 
 constexpr const char* kFile = "battle_ui.json";
 constexpr int kBagPlaces = 6;
@@ -96,17 +100,6 @@ struct Layout {
 
   Element Get(const std::string& name) const;
 };
-
-Vec2 AsVec2(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-    engine::table::Fail(where, "must be [x, y]");
-  return {v[0].get<float>(), v[1].get<float>()};
-}
-
-const json& Need(const json& j, const std::string& key, const std::string& where) {
-  if (!j.is_object() || !j.contains(key)) engine::table::Fail(where, "missing \"" + key + "\"");
-  return j.at(key);
-}
 
 std::vector<std::string> Strings(const json& j, const std::string& key, const std::string& where,
                                  size_t size) {
@@ -303,11 +296,6 @@ std::shared_ptr<const engine::AnimatorController> TouchEffectController() {
 
 // ---- building ----
 
-// Canvas coordinates from a screen position.
-Vec3 Screen(Vec2 p) {
-  return {p.x - engine::kScreenWidth / 2.0f, engine::kScreenHeight / 2.0f - p.y, 0.0f};
-}
-
 // The canvas position of `o`: its local position plus its parents' (the nodes of this file
 // are neither scaled nor turned, except leaves).
 Vec3 CanvasPos(const GameObject& o) {
@@ -383,10 +371,7 @@ GameObject& Builder::Node(GameObject& parent, const std::string& name, Vec2 scre
 }
 
 void Builder::Sprite(GameObject& o, const std::string& sprite, int order) {
-  if (sprite.empty()) return;
-  auto& r = o.AddComponent<engine::SpriteRenderer>();
-  r.sprite = sprite;
-  r.sortingOrder = order;
+  if (!sprite.empty()) parts::AddSprite(o, sprite, order);
 }
 
 void Builder::TapArea(GameObject& o, Vec2 size) {

@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "content/projectiles.h"
+#include "content/scene_parts.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/network.h"
@@ -24,6 +25,7 @@ namespace content {
 namespace {
 
 using nlohmann::json;
+using parts::AddSprite;
 
 constexpr std::array<const char*, core::kChampCount> kObjectNames = {
     "Hubbok",  "Kestor", "Pimbo",      "Buldar",  "Olvane",   "Serwen", "Quiselle",
@@ -129,13 +131,6 @@ engine::GameObject& AddChild(engine::GameObject& parent, const char* name) {
   auto child = engine::Engine::NewTemplate(name);
   child->transform().SetParent(&parent, false);
   return *child;
-}
-
-engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int order) {
-  auto& r = o.AddComponent<engine::SpriteRenderer>();
-  r.sprite = std::move(sprite);
-  r.sortingOrder = order;
-  return r;
 }
 
 // "champion_" and the object name in lower case, words joined by '_' ("champion_gold_bar").

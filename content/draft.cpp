@@ -6,6 +6,7 @@
 
 #include "content/champions.h"
 #include "content/content.h"
+#include "content/scene_parts.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "core/global.h"
@@ -23,6 +24,10 @@ namespace {
 
 using engine::GameObject;
 using json = nlohmann::json;
+using parts::AddSprite;
+using parts::AsVec2;
+using parts::Child;
+using parts::Need;
 
 constexpr const char* kFile = "draft.json";
 constexpr size_t kPanels = 5;
@@ -35,18 +40,6 @@ constexpr int kGoldOrder = 300;
 constexpr int kCheckOrder = 150;
 
 // ---- reading ----
-
-const json& Need(const json& j, const char* key, const std::string& where) {
-  if (!j.is_object() || !j.contains(key))
-    engine::table::Fail(where, std::string("missing \"") + key + "\"");
-  return j.at(key);
-}
-
-engine::Vec2 AsVec2(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-    engine::table::Fail(where, "must be [x, y]");
-  return {v[0].get<float>(), v[1].get<float>()};
-}
 
 const json& List(const json& j, const char* key, const std::string& where, size_t size) {
   const json& v = Need(j, key, where);
@@ -80,20 +73,6 @@ std::shared_ptr<GameObject> NewRoot(const std::string& name, engine::Vec2 at, fl
   return o;
 }
 
-GameObject& AddChild(GameObject& parent, const std::string& name, engine::Vec3 local = {}) {
-  auto o = engine::Engine::NewTemplate(name);
-  o->SetLayer(parent.layer());
-  o->transform().SetParent(&parent, false);
-  o->transform().SetLocalPosition(local);
-  return *o;
-}
-
-void AddSprite(GameObject& o, const std::string& sprite, int order) {
-  auto& r = o.AddComponent<engine::SpriteRenderer>();
-  r.sprite = sprite;
-  r.sortingOrder = order;
-}
-
 void AddLabel(GameObject& o, const std::string& text, float fontSize, int order) {
   auto& t = o.AddComponent<engine::TextMesh>();
   t.fontSize = fontSize;
@@ -118,8 +97,8 @@ std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& 
   card->AddComponent<engine::BoxCollider2D>().size = size;
   card->AddComponent<core::Index>().index.SetStored(position);
   const core::Champion c = core::ChampionFromIndex(match::RosterChampionIndex(position));
-  AddSprite(AddChild(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f}), FigureSprite(e, c), order + 1);
-  AddLabel(AddChild(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
+  AddSprite(Child(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f}), FigureSprite(e, c), order + 1);
+  AddLabel(Child(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
            18.0f * size.x, order + 2);
   return card;
 }
@@ -129,13 +108,13 @@ std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& 
 std::shared_ptr<GameObject> BuildDraftScreen(const engine::Engine& e, const DraftData& d,
                                              std::vector<GameObject*>* panels) {
   auto screen = NewRoot("PickMenu", d.screen, -3.0f);
-  AddSprite(AddChild(*screen, "pickBack"), "draft_back", kDraftOrder);
+  AddSprite(Child(*screen, "pickBack"), "draft_back", kDraftOrder);
   auto& script = screen->AddComponent<match::ChampPick>();
   script.champs.resize(match::kRosterSize);
   for (size_t r = 0; r < d.panels.size(); ++r) {
     const DraftData::Panel& p = d.panels[r];
-    GameObject& panel = AddChild(*screen, "pickMenu" + std::to_string(r));
-    AddLabel(AddChild(panel, "pickTitle", {0.0f, 4.2f, 0.0f}), p.title, 40.0f, kDraftOrder + 2);
+    GameObject& panel = Child(*screen, "pickMenu" + std::to_string(r));
+    AddLabel(Child(panel, "pickTitle", {0.0f, 4.2f, 0.0f}), p.title, 40.0f, kDraftOrder + 2);
     const float first = -0.5f * d.cardStep * static_cast<float>(p.positions.size() - 1);
     for (size_t i = 0; i < p.positions.size(); ++i) {
       const int k = p.positions[i];
@@ -235,10 +214,10 @@ std::vector<std::shared_ptr<GameObject>> BuildDraftObjects(engine::Engine& e,
   m.pickImages = d.pickImages;
 
   auto gold = NewRoot("SelectGoldChampMenu", d.screen, -2.0f);
-  AddSprite(AddChild(*gold, "goldChampBack", {0.0f, 0.5f, 0.0f}), "gold_menu_back", kGoldOrder);
-  AddLabel(AddChild(*gold, "goldChampTitle", {0.0f, 3.4f, 0.0f}), d.goldMenuTitle, 40.0f,
+  AddSprite(Child(*gold, "goldChampBack", {0.0f, 0.5f, 0.0f}), "gold_menu_back", kGoldOrder);
+  AddLabel(Child(*gold, "goldChampTitle", {0.0f, 3.4f, 0.0f}), d.goldMenuTitle, 40.0f,
            kGoldOrder + 2);
-  AddChild(*gold, "goldChampCards");
+  Child(*gold, "goldChampCards");
   gold->SetActive(false);
   m.selectGoldChampMenu = gold->handle();
 
@@ -246,7 +225,7 @@ std::vector<std::shared_ptr<GameObject>> BuildDraftObjects(engine::Engine& e,
   m.tierChecks.clear();
   for (size_t i = 0; i < d.tierChecks.size(); ++i) {
     const engine::Vec2 at = d.tierChecks[i];
-    GameObject& mark = AddChild(*checks, "tierCheck" + std::to_string(i), {at.x, at.y, 0.0f});
+    GameObject& mark = Child(*checks, "tierCheck" + std::to_string(i), {at.x, at.y, 0.0f});
     AddSprite(mark, "check_mark", kCheckOrder);
     mark.SetActive(false);
     m.tierChecks.push_back(mark.handle());

@@ -1,0 +1,33 @@
+// Small pieces the content builders share: reading common values of a layout file, canvas
+// positions, and making child objects and sprites.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace content::parts {
+
+// The member `key` of the object `j`; throws naming `where` when `j` is no object or lacks it.
+const nlohmann::json& Need(const nlohmann::json& j, const std::string& key,
+                           const std::string& where);
+
+// `v` as [x, y]; throws naming `where` otherwise.
+engine::Vec2 AsVec2(const nlohmann::json& v, const std::string& where);
+
+// Canvas coordinates from a screen position (x right, y down, from the top-left corner).
+engine::Vec3 Screen(engine::Vec2 p);
+
+// A child on its parent's layer at a local position.
+engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec3 local = {});
+
+// Adds a sprite renderer drawing `sprite` at sorting order `order`.
+engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int order = 0);
+
+}  // namespace content::parts
