@@ -1,0 +1,203 @@
+// Plays the battle headless at the fixed step and the game's fastest speed (2) with simple
+// players, acting every third frame: a sensible one that summons while it can, merges two equal
+// pieces and places the waiting pieces on the free slots nearest the path, and poor ones that
+// never place or place one champion only. The sensible player clears stage 0 (the last boss
+// dies) on every seed; the poor ones lose it. The infinite stage outgrows the sensible player
+// once its table is behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/battle_scene.h"
+#include "content/content.h"
+#include "core/board_pieces.h"
+#include "core/global.h"
+#include "core/tower_base.h"
+#include "engine/engine.h"
+#include "match/ingame_manager.h"
+
+namespace {
+
+enum class Policy {
+  kSensible,   // summon, merge equal pieces, place on the free slots nearest the path
+  kNoPlacing,  // summon and never place
+  kOnePiece,   // place one champion and nothing else
+};
+
+struct Outcome {
+  bool cleared = false;
+  bool lost = false;
+  int32_t level = 0;
+  int frames = 0;
+};
+
+// Ten picks, two per panel in the draft's order (skin-kind roster positions).
+constexpr int32_t kDraft[10] = {0, 1, 11, 12, 4, 10, 5, 7, 2, 6};
+
+core::TowerBase* PieceOf(engine::GameObject* o) {
+  return o && !o->destroyed() ? o->GetComponent<core::TowerBase>() : nullptr;
+}
+
+class Player {
+ public:
+  Player(uint64_t seed, Policy policy, const std::string& scene = "Ingame0") : policy_(policy) {
+    engine::EngineOptions o;
+    o.seed = seed;
+    engine_ = std::make_unique<engine::Engine>(o);
+    engine::Engine& e = *engine_;
+    content::RegisterContent(e);
+    content::RegisterBattleScenes(e);
+    e.LoadSceneNow(scene);
+    e.StepFixed(1);
+    for (int32_t k : kDraft) m().PickChampion(k);
+    // The start button releases the battle; the speed button's fastest setting is 2.
+    m().gameOver = false;
+    m().tempSpeed = 2.0f;
+    e.SetTimeScale(2.0f);
+    SortSlots();
+  }
+
+  match::IngameManager& m() { return *core::G(*engine_).ingameManager; }
+
+  Outcome Play(int maxFrames) {
+    Outcome out;
+    while (out.frames < maxFrames) {
+      if (out.frames % 3 == 0) Act();
+      engine_->StepFixed(1);
+      ++out.frames;
+      if (m().clearMenu && m().clearMenu->activeSelf()) {
+        out.cleared = true;
+        break;
+      }
+      if (m().gameOver && m().gameOverMenu && m().gameOverMenu->activeSelf()) {
+        out.lost = true;
+        break;
+      }
+    }
+    out.level = m().Level();
+    return out;
+  }
+
+ private:
+  // Slots by their distance to the nearest path point, nearest first.
+  void SortSlots() {
+    engine::Transform& slots = m().slotPositions->transform();
+    engine::Transform& path = m().pathPositions->transform();
+    std::vector<std::pair<float, size_t>> byDistance;
+    for (int s = 0; s < slots.childCount(); ++s) {
+      engine::Vec3 p = slots.GetChild(s)->transform().position();
+      float best = std::numeric_limits<float>::max();
+      for (int k = 0; k < path.childCount(); ++k) {
+        engine::Vec3 q = path.GetChild(k)->transform().position();
+        best = std::min(best, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+      }
+      byDistance.emplace_back(best, static_cast<size_t>(s));
+    }
+    std::sort(byDistance.begin(), byDistance.end());
+    for (auto& [d, s] : byDistance) slotOrder_.push_back(s);
+  }
+
+  bool FreeWaitingPlace() {
+    for (auto& h : m().wating)
+      if (!h) return true;
+    return false;
+  }
+
+  void Act() {
+    match::IngameManager& mm = m();
+    while (mm.Gold() >= 10 && FreeWaitingPlace()) mm.SummonTower();
+    if (policy_ == Policy::kNoPlacing) return;
+    if (policy_ == Policy::kSensible) MergeOne();
+    Place();
+  }
+
+  // Merges the first two equal pieces (waiting area, then board), below grade 5.
+  void MergeOne() {
+    match::IngameManager& mm = m();
+    std::vector<core::TowerBase*> pieces;
+    for (auto& h : mm.wating) pieces.push_back(PieceOf(h.get()));
+    for (auto& t : mm.towers) pieces.push_back(t ? t.get() : nullptr);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (!pieces[i] || pieces[i]->Grade() >= 5) continue;
+      for (size_t j = i + 1; j < pieces.size(); ++j) {
+        if (pieces[j] && pieces[j]->champ == pieces[i]->champ &&
+            pieces[j]->Grade() == pieces[i]->Grade()) {
+          mm.UpgradeTower(&pieces[i]->gameObject(), &pieces[j]->gameObject());
+          return;
+        }
+      }
+    }
+  }
+
+  void Place() {
+    match::IngameManager& mm = m();
+    if (policy_ == Policy::kOnePiece && placed_ > 0) return;
+    for (auto& h : mm.wating) {
+      core::TowerBase* p = PieceOf(h.get());
+      if (!p) continue;
+      for (size_t s : slotOrder_) {
+        if (mm.towers[s]) continue;
+        auto* cell =
+            mm.slotPositions->transform().GetChild(static_cast<int>(s))->GetComponent<core::Slot>();
+        p->AssignTower(*cell);
+        ++placed_;
+        break;
+      }
+      if (policy_ == Policy::kOnePiece) return;
+    }
+  }
+
+  Policy policy_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<size_t> slotOrder_;
+  int placed_ = 0;
+};
+
+// The measured outcome, for the log of a balance change.
+void Report(const std::string& run, const Outcome& o) {
+  const char* end = o.cleared ? "cleared" : o.lost ? "lost" : "still running";
+  std::printf("%s: level %d after %d frames, %s\n", run.c_str(), o.level, o.frames, end);
+}
+
+// A whole stage at time scale 2 is about 40 x 30 s of game time.
+constexpr int kMaxFrames = 30 * 60 * 30;
+
+TEST(BalanceTest, SensiblePlayClearsTheNormalStage) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    Player p(seed, Policy::kSensible);
+    Outcome o = p.Play(kMaxFrames);
+    Report("sensible, seed " + std::to_string(seed), o);
+    EXPECT_TRUE(o.cleared) << "level " << o.level;
+  }
+}
+
+TEST(BalanceTest, PoorPlayLosesTheNormalStage) {
+  for (Policy policy : {Policy::kNoPlacing, Policy::kOnePiece}) {
+    Player p(5, policy);
+    Outcome o = p.Play(kMaxFrames);
+    Report("poor, policy " + std::to_string(static_cast<int>(policy)), o);
+    EXPECT_TRUE(o.lost) << "level " << o.level;
+    // Without champions the field fills in level 4; one champion does not reach the first boss.
+    if (policy == Policy::kNoPlacing) {
+      EXPECT_EQ(o.level, 4);
+    }
+    EXPECT_LT(o.level, 10);
+  }
+}
+
+TEST(BalanceTest, TheInfiniteStageOutgrowsSensiblePlayPastItsTable) {
+  Player p(2, Policy::kSensible, "Ingame40");
+  Outcome o = p.Play(30 * 60 * 120);
+  Report("infinite stage", o);
+  EXPECT_TRUE(o.lost);
+  EXPECT_GT(o.level, 40);
+}
+
+}  // namespace
