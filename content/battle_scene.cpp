@@ -442,18 +442,18 @@ Handle<T> H(T& c) {
   return Handle<T>(&c);
 }
 
-engine::Text& AddText(GameObject& o, const TextSpec& spec) {
+engine::Text& AddText(GameObject& o, const TextSpec& def) {
   auto& t = o.AddComponent<engine::Text>();
-  t.fontSize = spec.fontSize;
-  t.color = spec.color;
-  t.SetText(spec.text);
+  t.fontSize = def.fontSize;
+  t.color = def.color;
+  t.SetText(def.text);
   return t;
 }
 
-engine::AudioSource& AddSound(GameObject& o, const SoundSpec& spec) {
+engine::AudioSource& AddSound(GameObject& o, const SoundSpec& def) {
   auto& s = o.AddComponent<engine::AudioSource>();
-  s.clip = spec.clip;
-  s.volume = spec.volume;
+  s.clip = def.clip;
+  s.volume = def.volume;
   return s;
 }
 
@@ -496,30 +496,30 @@ std::shared_ptr<const engine::AnimatorController> FloatingController(const Layou
 // Floating texts show their text on the text mesh of child 0, which rises from the point where
 // the text was created (the clip moves the child, so the root stays where it was put).
 void BuildFloatingTemplates(engine::Engine& e, const Layout& l, match::IngameManager& m) {
-  for (const FloatingSpec& spec : l.damageTexts) {
-    auto t = engine::Engine::NewTemplate(spec.name);
+  for (const FloatingSpec& def : l.damageTexts) {
+    auto t = engine::Engine::NewTemplate(def.name);
     t->AddComponent<engine::NetworkView>();
     t->AddComponent<core::AnimationEvent>();
     GameObject& text = Child(*t, "Text");
     auto& mesh = text.AddComponent<engine::TextMesh>();
-    mesh.fontSize = spec.fontSize;
-    mesh.color = spec.color;
+    mesh.fontSize = def.fontSize;
+    mesh.color = def.color;
     mesh.sortingOrder = 50;
     t->AddComponent<engine::Animator>().SetController(FloatingController(l, "Text"));
-    e.RegisterTemplate(spec.name, t);
+    e.RegisterTemplate(def.name, t);
     m.damageTexts.push_back(t->handle());
   }
-  for (const FloatingSpec& spec : l.assignTexts) {
-    auto t = engine::Engine::NewTemplate(spec.name);
+  for (const FloatingSpec& def : l.assignTexts) {
+    auto t = engine::Engine::NewTemplate(def.name);
     t->AddComponent<engine::NetworkView>();
     t->AddComponent<core::AnimationEvent>();
     auto& mesh = Child(*t, "Text").AddComponent<engine::TextMesh>();
     mesh.fontSize = l.floatingFontSize;
-    mesh.color = spec.color;
+    mesh.color = def.color;
     mesh.sortingOrder = 50;
-    mesh.SetText(spec.text);
+    mesh.SetText(def.text);
     t->AddComponent<engine::Animator>().SetController(FloatingController(l, "Text"));
-    e.RegisterTemplate(spec.name, t);
+    e.RegisterTemplate(def.name, t);
     m.assignTexts.push_back(t->handle());
   }
 }
@@ -629,8 +629,8 @@ void BuildDealMeter(const Layout& l, GameObject& canvas, match::IngameManager& m
 
 void BuildHud(const Layout& l, GameObject& canvas, match::IngameManager& m) {
   AddSprite(Child(canvas, "hudBar", Screen(l.barScreen)), l.barSprite, -10);
-  auto text = [&](const char* name, const TextSpec& spec) {
-    auto& t = AddText(Child(canvas, name, Screen(spec.screen)), spec);
+  auto text = [&](const char* name, const TextSpec& def) {
+    auto& t = AddText(Child(canvas, name, Screen(def.screen)), def);
     return H(t);
   };
   m.levelText = text("levelText", l.levelText);

@@ -169,14 +169,14 @@ engine::SpriteRenderer& Sprite(GameObject& o, std::string sprite, int order) {
   return r;
 }
 
-engine::Text& AddText(GameObject& o, const TextSpec& spec, engine::TextAlign align, int order) {
+engine::Text& AddText(GameObject& o, const TextSpec& def, engine::TextAlign align, int order) {
   auto& t = o.AddComponent<engine::Text>();
-  t.fontSize = spec.fontSize;
-  t.color = spec.color;
+  t.fontSize = def.fontSize;
+  t.color = def.color;
   t.align = align;
-  t.boxSize = spec.box;
+  t.boxSize = def.box;
   t.sortingOrder = order;
-  t.SetText(spec.text);
+  t.SetText(def.text);
   return t;
 }
 
@@ -208,11 +208,11 @@ void BuildInfoPanel(GameObject& canvas, match::IngameManager& m) {
   Sprite(box, l.panelSprite, l.sortingOrder);
   const int order = l.sortingOrder + 1;
 
-  for (const TextSpec& spec : l.labels)
-    AddText(Node(box, "infoLabel", local(spec.screen)), spec, engine::TextAlign::Left, order);
+  for (const TextSpec& def : l.labels)
+    AddText(Node(box, "infoLabel", local(def.screen)), def, engine::TextAlign::Left, order);
   for (size_t i = 0; i < l.texts.size(); ++i) {
-    const TextSpec& spec = l.texts[i];
-    auto& text = AddText(Node(box, "infoText" + std::to_string(i), local(spec.screen)), spec,
+    const TextSpec& def = l.texts[i];
+    auto& text = AddText(Node(box, "infoText" + std::to_string(i), local(def.screen)), def,
                          engine::TextAlign::Left, order);
     m.infoTexts.push_back(engine::Handle<engine::Text>(&text));
   }
