@@ -562,11 +562,23 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
   for (size_t i = 1; i < l.path.size(); ++i)
     strip(l.path[i].position, l.path[i + 1 < l.path.size() ? i + 1 : 1].position);
 
+  // A point's trigger is thin along the way enemies arrive at it (from the spawn for point 0,
+  // from the point before for the others) and wide across it.
   GameObject& path = Child(root, "PathPositions");
   for (size_t i = 0; i < l.path.size(); ++i) {
     GameObject& point = Child(path, "Path", l.path[i].position);
     auto& box = point.AddComponent<engine::BoxCollider2D>();
-    box.size = l.pathPointSize;
+    auto horizontal = [&](Vec2 from) {
+      const Vec2 way = l.path[i].position - from;
+      return std::abs(way.x) >= std::abs(way.y);
+    };
+    const bool along = horizontal(i == 0 ? l.spawn : l.path[i - 1].position);
+    box.size = along ? Vec2{l.pathPointSize.x, l.pathPointSize.y}
+                     : Vec2{l.pathPointSize.y, l.pathPointSize.x};
+    // Point 1 is also reached from the last point, closing the loop: when that way crosses
+    // the first, the point is wide both ways.
+    if (i == 1 && l.path.size() > 2 && horizontal(l.path.back().position) != along)
+      box.size = {l.pathPointSize.y, l.pathPointSize.y};
     box.isTrigger = true;
     auto& p = point.AddComponent<core::Path>();
     p.index.SetStored(static_cast<int32_t>(i));
