@@ -58,7 +58,7 @@ std::unique_ptr<Battle> MakeBattle(bool felwick) {
   e.RegisterScene(rules.scene, [rules](Engine& en) { content::BuildBattleScene(en, rules); });
   e.LoadSceneNow(rules.scene);
   e.StepFixed();  // the set-up
-  match::IngameManager& m = *core::G(e).ingameManager;
+  match::IngameManager& m = *match::ManagerOf(e);
   b->m = &m;
   m.StopAllRoutines();  // no level loop: the load stays as built
   m.StartRoutine(m.RefreshDealMeter());

@@ -27,7 +27,7 @@
 #include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 #include "match/notice_text.h"
 
@@ -612,7 +612,7 @@ void BuildNotices(const Layout& l, GameObject& canvas, match::IngameManager& m) 
 void BuildDealMeter(const Layout& l, GameObject& canvas, match::IngameManager& m) {
   GameObject& panel = Child(canvas, "DealMeter", Screen(l.dealScreen));
   panel.transform().SetLocalScale({l.dealScale, l.dealScale, 1.0f});
-  auto& meter = panel.AddComponent<match::DealMeter>();
+  auto& meter = panel.AddComponent<core::DealMeter>();
   // The background's node is scaled to (375, 65 x rows + 100); its image hangs below the
   // node's origin so that it grows downward with the rows.
   GameObject& bg = Child(panel, "dealBG");
@@ -666,7 +666,7 @@ void BuildHud(const Layout& l, GameObject& canvas, match::IngameManager& m) {
   m.audioSlider = H(slider);
 
   GameObject& icons = Child(canvas, "MasteryIcons", Screen(l.masteryScreen));
-  auto& holder = icons.AddComponent<match::MasteryIcons>();
+  auto& holder = icons.AddComponent<core::MasteryIcons>();
   for (int i = 0; i < l.masteryCount; ++i)
     holder.icons.push_back(H(
         AddSprite(Child(icons, "masteryIcon" + std::to_string(i), {l.masteryStep * i, 0.0f, 0.0f}),
@@ -690,7 +690,7 @@ void BuildSounds(const Layout& l, GameObject& root, match::IngameManager& m) {
   // No extra battle sound in these stages: `pangpangSound` stays absent.
 
   GameObject& holderObject = Child(root, "SoundObject");
-  auto& holder = holderObject.AddComponent<match::SoundObject>();
+  auto& holder = holderObject.AddComponent<core::SoundObject>();
   for (const std::string& clip : l.championSounds)
     holder.championSounds.push_back(
         clip.empty() ? match::IngameManager::Sound()
@@ -714,7 +714,7 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   m.multi = rules.multi;
   m.decoColors = l.decoColors;
   m.rankColor = l.rankColor;
-  auto& champions = managerObject->AddComponent<match::ChampionObject>();
+  auto& champions = managerObject->AddComponent<core::ChampionObject>();
   m.championObject = H(champions);
   m.levels = LoadLevelTable(e, rules.stage);
   // Call site: the champion, item and special templates (champion base, items) fill

@@ -39,7 +39,7 @@
 #include "engine/render.h"
 #include "engine/richtext.h"
 #include "input/controller.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content {

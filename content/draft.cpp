@@ -14,7 +14,7 @@
 #include "engine/json_table.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 #include "match/draft.h"
 #include "match/ingame_manager.h"
 

@@ -16,7 +16,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/richtext.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content {
@@ -52,7 +52,7 @@ struct Layout {
   Vec2 itemScreen;
   float itemScale = 1.0f;
   std::array<Vec2, 2> skillScreens;
-  std::vector<match::Images> skillImages;  // by champion index
+  std::vector<core::Images> skillImages;  // by champion index
   Vec2 iconScreen;
   std::string iconSprite, countSprite;
   float labelFontSize = 0.0f, countFontSize = 0.0f;

@@ -9,7 +9,7 @@
 #include "core/tower_attack.h"
 #include "core/tower_base.h"
 #include "engine/physics.h"
-#include "match/ingame_manager.h"
+#include "core/battle.h"
 
 namespace core {
 
@@ -54,19 +54,19 @@ void VoltakDagger::Describe(engine::Describer<VoltakDagger>& d) {
 
 // ---- helpers ----
 
-match::IngameManager* ArrowBase::Manager() const {
+Battle* ArrowBase::Manager() const {
   if (!engine()) return nullptr;
   const auto& m = G(*this).ingameManager;
   return m.alive() ? m.get() : nullptr;
 }
 
 bool ArrowBase::Frozen() const {
-  const match::IngameManager* m = Manager();
+  const Battle* m = Manager();
   return m && m->gameOver;
 }
 
 bool ArrowBase::Multi() const {
-  const match::IngameManager* m = Manager();
+  const Battle* m = Manager();
   return m && m->multi;
 }
 
@@ -105,7 +105,7 @@ void ArrowBase::EndLocally() {
 
 engine::Handle<engine::GameObject> ArrowBase::CreateItemEffect(size_t entry, engine::Vec3 position,
                                                                engine::Quat rotation) {
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m || entry >= m->itemEffects.size() || m->itemEffects[entry].empty()) {
     engine()->LogError("item effect " + std::to_string(entry) + ": the battle has no template");
     return {};

@@ -23,11 +23,9 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 
-namespace match {
-class IngameManager;
-}  // namespace match
-
 namespace core {
+
+class Battle;
 
 class EnemyBase;
 class TowerBase;
@@ -80,7 +78,7 @@ class ArrowBase : public engine::Behaviour {
 
   // ---- helpers for the subclasses and the roster ----
   // The live battle manager, or null.
-  match::IngameManager* Manager() const;
+  Battle* Manager() const;
   // The battle is paused or over: every projectile stands still.
   bool Frozen() const;
   // A two-player battle.

@@ -3,7 +3,7 @@
 #include "core/global.h"
 #include "engine/animation.h"
 #include "engine/physics.h"
-#include "match/ingame_manager.h"
+#include "core/battle.h"
 
 namespace core {
 

@@ -11,7 +11,7 @@
 #include "core/masked.h"
 #include "engine/engine.h"
 #include "engine/render.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 
 namespace core {
 
@@ -132,7 +132,7 @@ class SynergyIcons : public engine::Behaviour {
 class OuterImages : public engine::Behaviour {
   RANDEF_COMPONENT(OuterImages, engine::Behaviour)
  public:
-  std::vector<match::Images> images;
+  std::vector<core::Images> images;
 };
 
 }  // namespace core

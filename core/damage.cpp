@@ -18,7 +18,7 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/numbers.h"
-#include "match/ingame_manager.h"
+#include "core/battle.h"
 
 namespace core {
 
@@ -37,7 +37,7 @@ int32_t Scale(int32_t value, float factor) {
   return std::max(0, engine::FloatToInt(static_cast<float>(value) * factor));
 }
 
-void AddDeal(match::IngameManager& m, const TowerBase& t, int32_t amount) {
+void AddDeal(Battle& m, const TowerBase& t, int32_t amount) {
   const int32_t i = ChampionIndex(t.champ);
   m.SetDealMeter(i, SaturatingAdd(m.GetDealMeter(i), amount));
 }
@@ -69,7 +69,7 @@ void EnemyBase::DealHit(const engine::Handle<TowerBase>& tower, float ratio, int
                         HitKind kind) {
   if (dead || !tower) return;
   engine::Engine& e = *engine();
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   const TowerBase& t = *tower;
   const bool bossLike = boss || semiBoss;
   const int32_t enemyCount = m ? static_cast<int32_t>(m->Enemys().size()) : 0;

@@ -12,8 +12,7 @@
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
-#include "match/ingame_manager.h"
-#include "meta/mastery.h"
+#include "core/battle.h"
 
 namespace core {
 
@@ -75,7 +74,7 @@ void EnemyBase::Describe(engine::Describer<EnemyBase>& d) {
 
 // ---- helpers ----
 
-match::IngameManager* EnemyBase::Manager() const {
+Battle* EnemyBase::Manager() const {
   if (!engine()) return nullptr;
   const auto& m = G(*this).ingameManager;
   return m.alive() ? m.get() : nullptr;
@@ -83,12 +82,11 @@ match::IngameManager* EnemyBase::Manager() const {
 
 int32_t EnemyBase::MasteryLevel(int i) const {
   if (!engine()) return 0;
-  const auto& mastery = G(*this).mastery;
-  return mastery ? mastery->GetMastery(i) : 0;
+  return G(*this).MasteryLevel(i);
 }
 
 engine::NetworkView* EnemyBase::RemoteView() const {
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   return m && m->multi ? GetComponent<engine::NetworkView>() : nullptr;
 }
 
@@ -112,11 +110,11 @@ void EnemyBase::TurnBody() {
   }
 }
 
-void EnemyBase::ShowEnemyCount(match::IngameManager& m) const {
+void EnemyBase::ShowEnemyCount(Battle& m) const {
   if (m.enemyText) m.enemyText->SetText(std::to_string(m.Enemys().size()) + "/40");
 }
 
-void EnemyBase::RemoveFromEnemyList(match::IngameManager& m) {
+void EnemyBase::RemoveFromEnemyList(Battle& m) {
   auto& list = m.Enemys();
   const engine::GameObject* self = &gameObject();
   list.erase(
@@ -154,7 +152,7 @@ void EnemyBase::Awake() {
   spawnCount.MaskStored();
   spawnCoolTimer = spawnCooldown;
 
-  if (match::IngameManager* m = Manager()) m->Enemys().push_back(o.handle());
+  if (Battle* m = Manager()) m->Enemys().push_back(o.handle());
   targetPos = transform().position();
 }
 
@@ -162,7 +160,7 @@ void EnemyBase::Awake() {
 
 void EnemyBase::Update() {
   if (dead) return;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (m && m->gameOver) return;
   const float dt = engine()->deltaTime();
   const bool mine = Mine();
@@ -237,7 +235,7 @@ void EnemyBase::OnTriggerEnter2D(engine::Collider2D& other) {
     direction = point->direction;
     TurnBody();
   }
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (m && Index() == m->LastPath() && Index() != 0) {
     SetIndex(0);
     if (boss) {
@@ -263,7 +261,7 @@ void EnemyBase::SpawnChild() {
     e.LogError("SpawnChild: the template '" + spawnObject->name() + "' has no enemy");
     return;
   }
-  if (match::IngameManager* m = Manager()) {
+  if (Battle* m = Manager()) {
     const int32_t level = m->Level();
     const auto rows = static_cast<int32_t>(m->levels.size());
     if (level > rows) {
@@ -308,7 +306,7 @@ void EnemyBase::Die() {
 
 void EnemyBase::Die(int32_t index) {
   if (dead) return;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (m && (index == 0 || index == 1)) {
     const auto i = static_cast<size_t>(index);
     m->kill[i] += 1;
@@ -322,7 +320,7 @@ void EnemyBase::Die(int32_t index) {
 void EnemyBase::RunDeath() {
   engine::Engine& e = *engine();
   const Global& g = G(e);
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (m) {
     // 1. The death sound.
     if (dieSound == -1) {
@@ -377,7 +375,7 @@ void EnemyBase::RunDeath() {
 void EnemyBase::RemoveJungle() {
   if (dead || escaped) return;
   escaped = true;
-  if (match::IngameManager* m = Manager()) {
+  if (Battle* m = Manager()) {
     m->ShowNotice("바위게가 도망쳤습니다.");
     RemoveFromEnemyList(*m);
     ShowEnemyCount(*m);

@@ -30,11 +30,9 @@
 #include "engine/render.h"
 #include "engine/routine.h"
 
-namespace match {
-class IngameManager;
-}  // namespace match
-
 namespace core {
+
+class Battle;
 
 class TowerBase;
 class TobrinMark;
@@ -154,7 +152,7 @@ class EnemyBase : public engine::Behaviour {
   // Whether debuff timer `i` is active.
   bool DebuffActive(int i) const { return debuff[static_cast<size_t>(i)] > 0.0f; }
   // The live battle manager, or null.
-  match::IngameManager* Manager() const;
+  Battle* Manager() const;
   // The level of mastery `i`; 0 with no mastery record.
   int32_t MasteryLevel(int i) const;
 
@@ -170,8 +168,8 @@ class EnemyBase : public engine::Behaviour {
   // "RefreshIcon" to all players in a two-player battle, else RefreshIcon() here.
   void Retint();
   void TurnBody();
-  void ShowEnemyCount(match::IngameManager& m) const;
-  void RemoveFromEnemyList(match::IngameManager& m);
+  void ShowEnemyCount(Battle& m) const;
+  void RemoveFromEnemyList(Battle& m);
   // The death's steps, once `dead` has been tested.
   void RunDeath();
 };

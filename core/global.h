@@ -11,14 +11,34 @@
 
 namespace meta {
 class DataSet;
-class Mastery;
 }  // namespace meta
 
-namespace match {
-class IngameManager;
-}  // namespace match
-
 namespace core {
+
+class Battle;
+
+// The levels of the mastery record, as the battle reads them: one masked level per mastery
+// index. The record itself (free points, caps, their checks and its file) extends this.
+class MasteryLevels {
+ public:
+  virtual ~MasteryLevels() = default;
+
+  MaskedArray mastery;  // level of each index
+
+  // The level of `index`; 0 for an index the record does not hold.
+  int32_t GetMastery(int32_t index) const {
+    return Holds(index) ? mastery.Get(static_cast<size_t>(index)) : 0;
+  }
+  // An index the record does not hold is ignored.
+  void SetMastery(int32_t index, int32_t value) {
+    if (Holds(index)) mastery.Set(static_cast<size_t>(index), value);
+  }
+
+ private:
+  bool Holds(int32_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < mastery.size();
+  }
+};
 
 struct Global {
   bool initializedGame = false;
@@ -29,7 +49,7 @@ struct Global {
   engine::Vec3 itemVector{0, 0, -1.6f};
   engine::Quat zeroRotation = engine::Quat::Identity();
   engine::Quat reverseRotation = engine::Quat::Euler(0, 180, 0);
-  engine::Handle<match::IngameManager> ingameManager;
+  engine::Handle<Battle> ingameManager;
   bool pick = false;
   std::vector<engine::Handle<engine::GameObject>> tempG1, tempG2, tempG3, tempG4, tempG5;
   MaskedArray picks;  // the drafted roster positions, masked per element
@@ -43,7 +63,7 @@ struct Global {
   engine::Color slowColor{0, 0, 1, 1};
   engine::Color poisonColor{1, 0, 1, 1};
   std::shared_ptr<meta::DataSet> data;
-  std::shared_ptr<meta::Mastery> mastery;
+  std::shared_ptr<MasteryLevels> mastery;
   bool authenticated = false;
   bool offline = false;
   bool assignFree = true;
@@ -62,6 +82,8 @@ struct Global {
   engine::Color iconOffColor{1, 1, 1, 0.25f};
 
   int32_t TempStage() const { return tempStage.Get(); }
+  // The level of mastery `index`; 0 without a mastery record.
+  int32_t MasteryLevel(int32_t index) const { return mastery ? mastery->GetMastery(index) : 0; }
   void SetTempStage(int32_t v) { tempStage.Set(v); }
 };
 

@@ -8,7 +8,7 @@
 #include "core/enemy_base.h"
 #include "core/global.h"
 #include "engine/render.h"
-#include "match/ingame_manager.h"
+#include "core/battle.h"
 
 namespace core {
 
@@ -62,13 +62,13 @@ bool TowerBase::MaskIfPlain() {
 
 // ---- helpers ----
 
-match::IngameManager* TowerBase::Manager() const {
+Battle* TowerBase::Manager() const {
   auto& m = G(*this).ingameManager;
   return m ? m.get() : nullptr;
 }
 
 bool TowerBase::Multi() const {
-  const match::IngameManager* m = Manager();
+  const Battle* m = Manager();
   return m && m->multi;
 }
 
@@ -150,7 +150,7 @@ void TowerBase::Update() {
 }
 
 bool TowerBase::AttackCycle() {
-  const match::IngameManager* m = Manager();
+  const Battle* m = Manager();
   if (m && m->gameOver) return false;
   if (Multi() && !IsMine()) return false;
 
@@ -229,7 +229,7 @@ engine::Routine TowerBase::FindTarget() {
 void TowerBase::SearchTarget() {
   target.reset();
   targetDistance = 100.0f;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m) return;
   const engine::Vec3 position = transform().position();
   const float range = attackRange;

@@ -23,11 +23,9 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 
-namespace match {
-class IngameManager;
-}  // namespace match
-
 namespace core {
+
+class Battle;
 
 class Slot;
 class EnemyBase;
@@ -171,7 +169,7 @@ class TowerBase : public engine::Behaviour {
 
   // ---- helpers ----
   // The live battle manager, or null.
-  match::IngameManager* Manager() const;
+  Battle* Manager() const;
   // A two-player online battle.
   bool Multi() const;
   // Owned by the local player (always when the piece has no network identity).

@@ -10,7 +10,7 @@
 #include "core/tower_base.h"
 #include "engine/network.h"
 #include "engine/numbers.h"
-#include "match/ingame_manager.h"
+#include "core/battle.h"
 
 namespace core {
 
@@ -45,14 +45,14 @@ std::string StatWithBonus(int32_t base, int32_t bonus, bool floorAtZero) {
 }
 
 // Empties board entry `index` when it holds `tower`.
-void LeaveBoard(match::IngameManager& m, int32_t index, const TowerBase& tower) {
+void LeaveBoard(Battle& m, int32_t index, const TowerBase& tower) {
   if (index >= 0 && static_cast<size_t>(index) < m.towers.size() &&
       m.towers[static_cast<size_t>(index)].get() == &tower)
     m.towers[static_cast<size_t>(index)].reset();
 }
 
 // Takes the piece out of its place: its board entry when placed, else the waiting area.
-void FreePlace(match::IngameManager& m, const TowerBase& tower) {
+void FreePlace(Battle& m, const TowerBase& tower) {
   if (!tower.assign)
     m.RemoveWating(&tower.gameObject());
   else if (tower.Slot())
@@ -79,7 +79,7 @@ int32_t PlacingAchievement(Champion c) {
 
 // The sale's common part: free the place, hand the item back to the field, rerun the
 // synergies, pay, tell the player and remove the piece.
-void Sell(TowerBase& tower, match::IngameManager& m, int32_t price, const char* notice) {
+void Sell(TowerBase& tower, Battle& m, int32_t price, const char* notice) {
   FreePlace(m, tower);
   // Call site: IngameManager::DropItem(tower.Weapon()) (bag and crafting) is missing; it puts
   // the held item back on the field as a pickup (nothing without an item).
@@ -98,7 +98,7 @@ void Sell(TowerBase& tower, match::IngameManager& m, int32_t price, const char* 
 
 void TowerBase::AssignTower(core::Slot& cell) {
   if (Multi() && !IsMine()) return;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m) return;
   const int32_t index = cell.IndexValue();
   engine::GameObject* place =
@@ -128,7 +128,7 @@ void TowerBase::AssignTower(core::Slot& cell) {
 
 void TowerBase::SellTower() {
   if (Multi() && !IsMine()) return;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m) return;
   const int32_t price = champ == Champion::GoldBar ? 50 : 5 * GradeFactor(Grade());
   Sell(*this, *m, price, "챔피언 판매 : +");
@@ -136,7 +136,7 @@ void TowerBase::SellTower() {
 
 void TowerBase::SafeSell(int32_t index) {
   if (Multi() && !IsMine()) return;
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m) return;
   if (index < 0 || static_cast<size_t>(index) >= m->inventory.size()) {
     engine()->LogError("SafeSell: the bag has no place " + std::to_string(index));
@@ -151,7 +151,7 @@ void TowerBase::SafeSell(int32_t index) {
 }
 
 void TowerBase::ShowInfo() {
-  match::IngameManager* m = Manager();
+  Battle* m = Manager();
   if (!m) return;
   if (m->infoBox) m->infoBox->SetActive(true);
   if (m->iconContext) m->iconContext->SetActive(false);
@@ -204,7 +204,7 @@ void TowerBase::ShowInfo() {
   }
 
   const int championIndex = ChampionIndex(champ);
-  const match::ChampionObject* holder = m->championObject.get();
+  const core::ChampionObject* holder = m->championObject.get();
   if (holder && championIndex >= 0 &&
       static_cast<size_t>(championIndex) < holder->skillImages.size()) {
     const auto& images = holder->skillImages[static_cast<size_t>(championIndex)].images;

@@ -10,7 +10,7 @@
 #include "engine/input.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace input {
@@ -150,8 +150,7 @@ void Controller::OnDestroy() {
 }
 
 match::IngameManager* Controller::Manager() const {
-  const auto& m = core::G(*this).ingameManager;
-  return m ? m.get() : nullptr;
+  return engine() ? match::ManagerOf(*engine()) : nullptr;
 }
 
 GameObject* Controller::SelectedTower() const {

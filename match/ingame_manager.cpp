@@ -62,119 +62,7 @@ const std::array<std::string, 19> IngameManager::randomCardEffects = {
 };
 
 void IngameManager::Describe(engine::Describer<IngameManager>& d) {
-  // Handle fields to classes of this folder and the engine. The owners of the other classes
-  // (`towers`, `towerScripts`, `synergyIcons`, `championMarket`, `skinSystem`, `carrier`) list
-  // those fields here once their classes exist.
-  d.Field("noticeTexts", &IngameManager::noticeTexts)
-      .Field("noticeTextAnimators", &IngameManager::noticeTextAnimators)
-      .Field("noticeTransforms", &IngameManager::noticeTransforms)
-      .Field("noticeTransformList", &IngameManager::noticeTransformList)
-      .Field("specialNotices", &IngameManager::specialNotices)
-      .Field("levelText", &IngameManager::levelText)
-      .Field("enemyText", &IngameManager::enemyText)
-      .Field("goldText", &IngameManager::goldText)
-      .Field("timerText", &IngameManager::timerText)
-      .Field("difficultyRenderer", &IngameManager::difficultyRenderer)
-      .Field("difficultyMists", &IngameManager::difficultyMists)
-      .Field("attackSounds", &IngameManager::attackSounds)
-      .Field("buySound", &IngameManager::buySound)
-      .Field("buttonSound", &IngameManager::buttonSound)
-      .Field("failSound", &IngameManager::failSound)
-      .Field("clockSound", &IngameManager::clockSound)
-      .Field("successSound", &IngameManager::successSound)
-      .Field("sellSound", &IngameManager::sellSound)
-      .Field("gameoverSound", &IngameManager::gameoverSound)
-      .Field("roundStartSound", &IngameManager::roundStartSound)
-      .Field("dieSound", &IngameManager::dieSound)
-      .Field("coinSound", &IngameManager::coinSound)
-      .Field("crystalSound", &IngameManager::crystalSound)
-      .Field("lootSound", &IngameManager::lootSound)
-      .Field("dropSound", &IngameManager::dropSound)
-      .Field("pangpangSound", &IngameManager::pangpangSound)
-      .Field("soundObject", &IngameManager::soundObject)
-      .Field("audioSlider", &IngameManager::audioSlider)
-      .Field("jungles", &IngameManager::jungles)
-      .Field("damageTexts", &IngameManager::damageTexts)
-      .Field("questText", &IngameManager::questText)
-      .Field("itemEffects", &IngameManager::itemEffects)
-      .Field("items", &IngameManager::items)
-      .Field("championObject", &IngameManager::championObject)
-      .Field("grade1", &IngameManager::grade1)
-      .Field("grade2", &IngameManager::grade2)
-      .Field("grade3", &IngameManager::grade3)
-      .Field("grade4", &IngameManager::grade4)
-      .Field("grade5", &IngameManager::grade5)
-      .Field("spawnPosition", &IngameManager::spawnPosition)
-      .Field("pathPositions", &IngameManager::pathPositions)
-      .Field("jungleSpawnPosition", &IngameManager::jungleSpawnPosition)
-      .Field("inventoryImages", &IngameManager::inventoryImages)
-      .Field("watingPositions", &IngameManager::watingPositions)
-      .Field("slotPositions", &IngameManager::slotPositions)
-      .Field("infoBox", &IngameManager::infoBox)
-      .Field("infoTexts", &IngameManager::infoTexts)
-      .Field("infoWeapon", &IngameManager::infoWeapon)
-      .Field("infoPosition", &IngameManager::infoPosition)
-      .Field("itemInfoBox", &IngameManager::itemInfoBox)
-      .Field("itemInfoTexts", &IngameManager::itemInfoTexts)
-      .Field("dragonCooldownText", &IngameManager::dragonCooldownText)
-      .Field("iconContext", &IngameManager::iconContext)
-      .Field("stoneInfoBox", &IngameManager::stoneInfoBox)
-      .Field("skillText", &IngameManager::skillText)
-      .Field("skillRenderers", &IngameManager::skillRenderers)
-      .Field("gameOverMenu", &IngameManager::gameOverMenu)
-      .Field("gameMenu", &IngameManager::gameMenu)
-      .Field("clearMenu", &IngameManager::clearMenu)
-      .Field("selectImageParent", &IngameManager::selectImageParent)
-      .Field("selectImages", &IngameManager::selectImages)
-      .Field("assignTexts", &IngameManager::assignTexts)
-      .Field("dealMeterObject", &IngameManager::dealMeterObject)
-      .Field("soundButtonImage", &IngameManager::soundButtonImage)
-      .Field("randomCardMenu", &IngameManager::randomCardMenu)
-      .Field("randomCardEffectText", &IngameManager::randomCardEffectText)
-      .Field("randomCards", &IngameManager::randomCards)
-      .Field("cardIcon", &IngameManager::cardIcon)
-      .Field("costText", &IngameManager::costText)
-      .Field("cardInfoBox", &IngameManager::cardInfoBox)
-      .Field("cardInfoText", &IngameManager::cardInfoText)
-      .Field("selectGoldChampMenu", &IngameManager::selectGoldChampMenu)
-      .Field("cardInventory", &IngameManager::cardInventory)
-      .Field("reinforceTexts", &IngameManager::reinforceTexts)
-      .Field("reinforceTransforms", &IngameManager::reinforceTransforms)
-      .Field("tierChecks", &IngameManager::tierChecks)
-      .Field("pickMenus", &IngameManager::pickMenus)
-      .Field("masteryIcons", &IngameManager::masteryIcons)
-      .Field("slotsM", &IngameManager::slotsM)
-      .Field("selectsM", &IngameManager::selectsM)
-      .Field("waitingsM", &IngameManager::waitingsM)
-      .Field("playerMarksM", &IngameManager::playerMarksM)
-      .Field("jungleSpawnPositionsM", &IngameManager::jungleSpawnPositionsM)
-      .Field("playerText", &IngameManager::playerText)
-      .Field("waitMenu", &IngameManager::waitMenu)
-      .Field("exitButton", &IngameManager::exitButton)
-      .Field("multiKillText", &IngameManager::multiKillText)
-      .Field("spawnPosition2P", &IngameManager::spawnPosition2P)
-      .Field("newScoreImages", &IngameManager::newScoreImages)
-      .Field("newScoreTexts", &IngameManager::newScoreTexts)
-      .Field("enemys", &IngameManager::enemys)
-      .Field("wating", &IngameManager::wating)
-      .Field("startLevel", &IngameManager::startLevel)
-      .Field("randomCard", &IngameManager::randomCard)
-      .Field("reverageRule", &IngameManager::reverageRule)
-      .Field("jungleBoxRule", &IngameManager::jungleBoxRule)
-      .Field("multi", &IngameManager::multi)
-      .Field("gameOver", &IngameManager::gameOver)
-      .Field("tempSpeed", &IngameManager::tempSpeed)
-      .Method("ShowNotice", &IngameManager::ShowNotice)
-      .Method("PlayAttackSound", &IngameManager::PlayAttackSound)
-      .Method("SoundOn", &IngameManager::SoundOn)
-      .Method("SoundOff", &IngameManager::SoundOff)
-      .Method("ChangeVolume", &IngameManager::ChangeVolume)
-      .Method("ShowEnabledSpot", &IngameManager::ShowEnabledSpot)
-      .Method("HideEnabledSpot", &IngameManager::HideEnabledSpot)
-      .Method("ResetDealMeter", &IngameManager::ResetDealMeter)
-      .Method("SetDealMeter", &IngameManager::SetDealMeter)
-      .Method("ShowDamageText", &IngameManager::ShowDamageText)
-      .Method("ShowAssignText", &IngameManager::ShowAssignText);
+  // The fields and the HUD's methods are the base's; each area of the flow lists its own.
   DescribeSummon(d);
 }
 
@@ -345,53 +233,9 @@ void IngameManager::BuildGoldChampionCards(float z) {
   }
 }
 
-void IngameManager::SetLevel(int32_t v) {
-  level.Set(v);
-  if (!levelText) return;
-  std::string text = std::to_string(v);
-  if (Stage() < 40) text += "/" + std::to_string(levels.size());
-  levelText->SetText(std::move(text));
-}
-
-void IngameManager::SetGold(int32_t v) {
-  gold.Set(v);
-  if (goldText) goldText->SetText(std::to_string(v));
-}
-
-void IngameManager::SetDragonCooldown(float v) {
-  dragonCooldown = v < 0.0f ? 0.0f : v;
-  if (!dragonCooldownText) return;
-  int32_t seconds = engine::FloatToInt(dragonCooldown / 30.0f);
-  dragonCooldownText->SetText(engine::FormatNumber(seconds / 60, "00") + ":" +
-                              engine::FormatNumber(seconds % 60, "00"));
-}
-
-namespace {
-bool InRange(const core::MaskedArray& a, int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < a.size();
-}
-}  // namespace
-
-void IngameManager::SetDealMeter(int32_t index, int32_t amount) {
-  if (InRange(dealMeter, index)) dealMeter.Set(static_cast<size_t>(index), amount);
-}
-int32_t IngameManager::GetDealMeter(int32_t index) const {
-  return InRange(dealMeter, index) ? dealMeter.Get(static_cast<size_t>(index)) : 0;
-}
-void IngameManager::SetChampReinforce(int32_t index, int32_t value) {
-  if (InRange(championReinforce, index)) championReinforce.Set(static_cast<size_t>(index), value);
-}
-int32_t IngameManager::GetChampReinforce(int32_t index) const {
-  return InRange(championReinforce, index) ? championReinforce.Get(static_cast<size_t>(index)) : 0;
-}
-void IngameManager::SetPicks(int32_t index, int32_t value) {
-  if (InRange(picks, index)) picks.Set(static_cast<size_t>(index), value);
-}
-int32_t IngameManager::GetPicks(int32_t index) const {
-  return InRange(picks, index) ? picks.Get(static_cast<size_t>(index)) : 0;
-}
-int32_t IngameManager::GetQuestOrder(int32_t index) const {
-  return InRange(questOrder, index) ? questOrder.Get(static_cast<size_t>(index)) : 0;
+IngameManager* ManagerOf(engine::Engine& e) {
+  const auto& m = core::G(e).ingameManager;
+  return m ? dynamic_cast<IngameManager*>(m.get()) : nullptr;
 }
 
 }  // namespace match

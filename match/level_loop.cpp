@@ -69,9 +69,10 @@ void FirstReachRewards(IngameManager& m, meta::DataSet& data, int32_t level) {
     if (!m.specialNotices.empty() && m.specialNotices[0]) m.specialNotices[0]->Play("Show");
     m.ShowNotice("<color=#f8f>" + std::to_string(level) + "레벨 최초 도달 스킨코인 +1</color>");
   }
-  if ((level == 40 || level == 50 || level == 60) && !g.assignFree && g.mastery) {
-    g.mastery->SetPoint(g.mastery->Point() + 1);
-    g.mastery->CheckMastery(data);
+  auto* mastery = dynamic_cast<meta::Mastery*>(g.mastery.get());
+  if ((level == 40 || level == 50 || level == 60) && !g.assignFree && mastery) {
+    mastery->SetPoint(mastery->Point() + 1);
+    mastery->CheckMastery(data);
     m.ShowNotice("<color=#f8f>" + std::to_string(level) + "레벨 최초 도달 특성포인트 +1</color>");
   }
 }
@@ -211,7 +212,7 @@ engine::Routine IngameManager::StartLevel() {
   }
   // A table shorter than six rows (or a start level below 1) takes its nearest row.
   rowIndex = std::clamp(rowIndex, 0, std::max(rows - 1, 0));
-  LevelDesign row;
+  core::LevelDesign row;
   if (rows > 0) {
     row = levels[static_cast<size_t>(rowIndex)];
   } else {

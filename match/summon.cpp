@@ -234,8 +234,7 @@ int32_t HiddenRecipe(const TowerBase& a, const TowerBase& b) {
 }  // namespace
 
 void IngameManager::DescribeSummon(engine::Describer<IngameManager>& d) {
-  d.Field("towerScripts", &IngameManager::towerScripts)
-      .Method("SummonTower", &IngameManager::SummonTower)
+  d.Method("SummonTower", &IngameManager::SummonTower)
       .Method("SpawnTower", &IngameManager::SpawnTower)
       .Method("AutoUpgradeTower", &IngameManager::AutoUpgradeTower)
       .Method("CheckAutoTier", &IngameManager::CheckAutoTier)

@@ -1,6 +1,6 @@
 // The mastery record: the level of each mastery index (0 to 12 are used), the free points and
-// the caps, all masked. It lives in the shared state (`Global::mastery`); the battle reads the
-// levels where each bonus acts.
+// the caps, all masked. It lives in the shared state (`Global::mastery`), where the battle reads
+// the levels (the base's) where each bonus acts.
 //
 // Points are earned by best levels on stage slots 0 to 49 of the player record (the difficulty
 // in which placed champions stay where they are): 3 for a best level of at least 60, 2 for at
@@ -13,19 +13,19 @@
 #include <array>
 #include <cstdint>
 
+#include "core/global.h"
 #include "core/masked.h"
 
 namespace meta {
 
 class DataSet;
 
-class Mastery {
+class Mastery : public core::MasteryLevels {
  public:
   static constexpr int32_t kSize = 100;
   // The cap of each used index; every other index has cap 0.
   static constexpr std::array<int32_t, 13> kCaps = {5, 5, 5, 2, 5, 2, 2, 5, 2, 1, 2, 2, 2};
 
-  core::MaskedArray mastery;     // level of each index
   core::MaskedInt point;         // free points
   core::MaskedArray maxMastery;  // cap of each index
 
@@ -33,14 +33,6 @@ class Mastery {
   // makes fresh ones.
   Mastery() = default;
 
-  // The level of `index`; 0 for an index the record does not hold.
-  int32_t GetMastery(int32_t index) const {
-    return InRange(mastery, index) ? mastery.Get(static_cast<size_t>(index)) : 0;
-  }
-  // An index the record does not hold is ignored.
-  void SetMastery(int32_t index, int32_t value) {
-    if (InRange(mastery, index)) mastery.Set(static_cast<size_t>(index), value);
-  }
   int32_t Point() const { return point.Get(); }
   void SetPoint(int32_t v) { point.Set(v); }
   int32_t GetMaxMastery(int32_t index) const {

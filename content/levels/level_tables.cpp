@@ -30,7 +30,7 @@ engine::GameObject* EnemyTemplate(engine::Engine& e, const std::string& name, bo
   return t;
 }
 
-match::LevelDesign ReadRow(engine::Engine& e, const json& row, const std::string& where,
+core::LevelDesign ReadRow(engine::Engine& e, const json& row, const std::string& where,
                            bool& registered) {
   if (!row.is_object()) Fail(where, "expected an object with \"enemys\" and \"counts\"");
   for (const auto& [key, value] : row.items())
@@ -44,7 +44,7 @@ match::LevelDesign ReadRow(engine::Engine& e, const json& row, const std::string
   if (counts.size() != names.size())
     Fail(where, "'counts' must have one entry per entry of 'enemys'");
 
-  match::LevelDesign design;
+  core::LevelDesign design;
   for (size_t g = 0; g < names.size(); ++g) {
     const std::string at = where + ", group " + std::to_string(g);
     const std::string name = engine::table::String(names[g], at, "enemys");
@@ -69,14 +69,14 @@ std::string LevelTablePath(int32_t stage) {
   return ContentPath("levels/stage" + std::to_string(stage) + ".json");
 }
 
-std::vector<match::LevelDesign> LoadLevelTable(engine::Engine& e, int32_t stage) {
+std::vector<core::LevelDesign> LoadLevelTable(engine::Engine& e, int32_t stage) {
   return LoadLevelTableFile(e, LevelTablePath(stage));
 }
 
-std::vector<match::LevelDesign> LoadLevelTableFile(engine::Engine& e, const std::string& path) {
+std::vector<core::LevelDesign> LoadLevelTableFile(engine::Engine& e, const std::string& path) {
   const json rows = engine::table::ReadList(path, "levels");
   if (rows.empty()) Fail(path, "'levels' has no rows");
-  std::vector<match::LevelDesign> table;
+  std::vector<core::LevelDesign> table;
   bool registered = false;
   for (size_t i = 0; i < rows.size(); ++i)
     table.push_back(ReadRow(e, rows[i], path + ": level " + std::to_string(i + 1), registered));

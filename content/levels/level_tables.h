@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "match/level_design.h"
+#include "core/level_design.h"
 
 namespace engine {
 class Engine;
@@ -27,8 +27,8 @@ std::string LevelTablePath(int32_t stage);
 // when a name is not there and the enemies were never registered on this engine, they are
 // registered first (RegisterEnemies). Throws std::runtime_error naming the file and the entry
 // when the file is missing or malformed, or a name is not an enemy template.
-std::vector<match::LevelDesign> LoadLevelTable(engine::Engine& e, int32_t stage);
+std::vector<core::LevelDesign> LoadLevelTable(engine::Engine& e, int32_t stage);
 // The same for the table file at `path`.
-std::vector<match::LevelDesign> LoadLevelTableFile(engine::Engine& e, const std::string& path);
+std::vector<core::LevelDesign> LoadLevelTableFile(engine::Engine& e, const std::string& path);
 
 }  // namespace content

@@ -63,7 +63,7 @@ class Player {
     SortSlots();
   }
 
-  match::IngameManager& m() { return *core::G(*engine_).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(*engine_); }
 
   Outcome Play(int maxFrames) {
     Outcome out;

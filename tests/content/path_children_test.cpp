@@ -26,7 +26,7 @@ struct Board {
     m().gameOver = false;
     e.SetTimeScale(1.0f);
   }
-  match::IngameManager& m() { return *core::G(e).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(e); }
   core::EnemyBase& Spawn(const char* name) {
     engine::GameObject* t = e.GetTemplate(name);
     EXPECT_NE(t, nullptr) << name;

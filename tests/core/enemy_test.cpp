@@ -308,7 +308,7 @@ TEST_F(EnemyTest, DeathPaysItsRewardsInOrderAndLeavesTheAnimation) {
 
 TEST_F(EnemyTest, JungleMonsterDiesWithItsOwnSoundAndFreesTheWaitingArea) {
   auto so = e.CreateObject("soundObject");
-  m->soundObject = Handle<match::SoundObject>(&so->AddComponent<match::SoundObject>());
+  m->soundObject = Handle<core::SoundObject>(&so->AddComponent<core::SoundObject>());
   m->soundObject->jungleSounds = {Sound("jungle0"), {}, Sound("jungle2")};
   for (int sound : {2, 1, 7}) {  // an empty element and one past the list play nothing
     EnemyBase& enemy = Spawn();

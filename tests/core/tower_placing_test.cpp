@@ -42,7 +42,7 @@ struct Board {
     engine->StepFixed(1);
   }
   engine::Engine& e() { return *engine; }
-  match::IngameManager& m() { return *core::G(*engine).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(*engine); }
 
   // A piece created from its template (network name, "Kestor2"), standing on waiting place
   // `place` when one is given.

@@ -55,7 +55,7 @@ class Touch {
   }
 
   engine::Engine& e() { return *engine_; }
-  match::IngameManager& m() { return *core::G(e()).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(e()); }
   input::Controller& c() { return *e().FindComponent<input::Controller>(); }
 
   // Drafts ten kinds and taps the wait screen's start button: the battle runs.

@@ -29,9 +29,9 @@ struct Battle {
     e.RegisterScene(rules.scene,
                     [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
     e.LoadSceneNow(rules.scene);
-    if (scene) scene(*core::G(e).ingameManager);
+    if (scene) scene(*match::ManagerOf(e));
     e.StepFixed(1);
-    manager = core::G(e).ingameManager.get();
+    manager = match::ManagerOf(e);
   }
   engine::Engine& e() { return *engine; }
   match::IngameManager& m() { return *manager; }

@@ -81,7 +81,7 @@ void Refresh(Battle& b) {
 TEST(DealMeterTest, RanksByDamageThenHigherIndexAndHidesZeroRows) {
   Battle b(Rules(0));
   match::IngameManager& m = b.m();
-  match::DealMeter& meter = *m.dealMeterObject;
+  core::DealMeter& meter = *m.dealMeterObject;
   Refresh(b);
   EXPECT_FLOAT_EQ(meter.dealBG->transform().localScale().y, 100.0f);
   EXPECT_FLOAT_EQ(meter.dealBG->transform().localScale().x, 375.0f);
@@ -193,7 +193,7 @@ std::vector<engine::AudioSource*> PresentSounds(match::IngameManager& m) {
 TEST(SoundTest, MuteAndVolumeReachEverySourceAndSkipTheAbsentOnes) {
   Battle b(Rules(0));
   match::IngameManager& m = b.m();
-  match::SoundObject& so = *m.soundObject;
+  core::SoundObject& so = *m.soundObject;
   ASSERT_FALSE(m.pangpangSound);
   EXPECT_EQ(m.initialVolume.size(), 28u);
   EXPECT_FLOAT_EQ(m.initialVolume[0], 0.4f);   // attack sounds

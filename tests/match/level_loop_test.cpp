@@ -66,10 +66,10 @@ void AddEndOfRunObjects(engine::Engine& e, match::IngameManager& m) {
   }
 }
 
-std::vector<match::LevelDesign> Table(engine::Engine& e, const std::vector<Row>& rows) {
-  std::vector<match::LevelDesign> table;
+std::vector<core::LevelDesign> Table(engine::Engine& e, const std::vector<Row>& rows) {
+  std::vector<core::LevelDesign> table;
   for (const Row& row : rows) {
-    match::LevelDesign d;
+    core::LevelDesign d;
     for (const auto& [name, count] : row) {
       GameObject* t = e.GetTemplate(name);
       EXPECT_NE(t, nullptr) << name;
@@ -683,7 +683,7 @@ TEST(NormalStageRunTest, WithNoChampionsTheFieldFillsAtTheLevelTheTablePredicts)
   content::RegisterBattleScenes(e);
   e.LoadSceneNow("Ingame0");
   e.StepFixed(1);
-  match::IngameManager& m = *core::G(e).ingameManager;
+  match::IngameManager& m = *match::ManagerOf(e);
   ASSERT_EQ(m.levels.size(), 40u);
   // The start controls release the battle.
   m.gameOver = false;

@@ -73,7 +73,7 @@ class SummonBattle {
   }
 
   engine::Engine& e() { return *engine_; }
-  match::IngameManager& m() { return *core::G(e()).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(e()); }
   core::Global& g() { return core::G(e()); }
 
   // Loads (or reloads) the battle scene and runs its set-up.

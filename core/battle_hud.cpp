@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "core/battle.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/numbers.h"
 #include "engine/prefs.h"
-#include "match/ingame_manager.h"
-#include "match/notice_text.h"
 
-namespace match {
+namespace core {
 
 namespace {
 
@@ -33,7 +32,21 @@ T* At(const std::vector<engine::Handle<T>>& v, size_t i) {
 
 }  // namespace
 
-void IngameManager::ShowNotice(std::string text) {
+void Battle::DescribeHud(engine::Describer<Battle>& d) {
+  d.Method("ShowNotice", &Battle::ShowNotice)
+      .Method("PlayAttackSound", &Battle::PlayAttackSound)
+      .Method("SoundOn", &Battle::SoundOn)
+      .Method("SoundOff", &Battle::SoundOff)
+      .Method("ChangeVolume", &Battle::ChangeVolume)
+      .Method("ShowEnabledSpot", &Battle::ShowEnabledSpot)
+      .Method("HideEnabledSpot", &Battle::HideEnabledSpot)
+      .Method("ResetDealMeter", &Battle::ResetDealMeter)
+      .Method("SetDealMeter", &Battle::SetDealMeter)
+      .Method("ShowDamageText", &Battle::ShowDamageText)
+      .Method("ShowAssignText", &Battle::ShowAssignText);
+}
+
+void Battle::ShowNotice(std::string text) {
   if (noticeOrder < 0 || noticeOrder >= kNoticeLines) noticeOrder = 0;
   size_t k = static_cast<size_t>(noticeOrder);
   if (auto* t = At(noticeTexts, k)) t->SetText(std::move(text));
@@ -53,20 +66,8 @@ void IngameManager::ShowNotice(std::string text) {
   noticeOrder = noticeOrder + 1 >= kNoticeLines ? 0 : noticeOrder + 1;
 }
 
-void IngameManager::RemoveNotice(engine::GameObject& line) {
+void Battle::RemoveNotice(engine::GameObject& line) {
   std::erase_if(noticeTransformList, [&](const ObjectHandle& h) { return h.get() == &line; });
-}
-
-void NoticeText::Describe(engine::Describer<NoticeText>& d) {
-  d.Field("selfText", &NoticeText::selfText).Method("RemoveCall", &NoticeText::RemoveCall);
-}
-
-void NoticeText::RemoveCall() {
-  if (engine::Engine* e = engine()) {
-    auto& manager = core::G(*e).ingameManager;
-    if (manager) manager->RemoveNotice(gameObject());
-  }
-  if (selfText) selfText->SetText("");
 }
 
 namespace {
@@ -76,14 +77,14 @@ namespace {
 engine::Handle<engine::GameObject> CreateFloating(engine::Engine& e, bool multi,
                                                   const engine::GameObject& original,
                                                   engine::Vec3 position) {
-  const engine::Quat rotation = core::G(e).zeroRotation;
+  const engine::Quat rotation = G(e).zeroRotation;
   if (multi) return e.network().Instantiate(original.name(), position, rotation);
   return e.Instantiate(original, position, rotation);
 }
 
 }  // namespace
 
-void IngameManager::ShowDamageText(std::string text, int32_t kind, engine::Vec3 position) {
+void Battle::ShowDamageText(std::string text, int32_t kind, engine::Vec3 position) {
   engine::Engine& e = *engine();
   if (kind < 0 || !At(damageTexts, static_cast<size_t>(kind))) {
     e.LogError("ShowDamageText: no damage text template of kind " + std::to_string(kind));
@@ -96,7 +97,7 @@ void IngameManager::ShowDamageText(std::string text, int32_t kind, engine::Vec3 
     mesh->SetText(std::move(text));
 }
 
-void IngameManager::ShowAssignText(engine::Vec3 position, int32_t grade) {
+void Battle::ShowAssignText(engine::Vec3 position, int32_t grade) {
   engine::Engine& e = *engine();
   if (grade < 0 || !At(assignTexts, static_cast<size_t>(grade))) {
     e.LogError("ShowAssignText: no placing text template for grade index " + std::to_string(grade));
@@ -105,7 +106,7 @@ void IngameManager::ShowAssignText(engine::Vec3 position, int32_t grade) {
   CreateFloating(e, multi, *assignTexts[static_cast<size_t>(grade)], position);
 }
 
-void IngameManager::PlayAttackSound() {
+void Battle::PlayAttackSound() {
   if (attackSounds.empty()) return;
   if (attackSoundOrder < 0 || static_cast<size_t>(attackSoundOrder) >= attackSounds.size())
     attackSoundOrder = 0;
@@ -114,7 +115,7 @@ void IngameManager::PlayAttackSound() {
   if (static_cast<size_t>(attackSoundOrder) >= attackSounds.size()) attackSoundOrder = 0;
 }
 
-std::vector<IngameManager::Sound> IngameManager::BattleSounds() const {
+std::vector<Battle::Sound> Battle::BattleSounds() const {
   std::vector<Sound> all;
   all.reserve(kAttackSoundCount + kNamedSoundCount + 1);
   for (size_t i = 0; i < kAttackSoundCount; ++i)
@@ -127,7 +128,7 @@ std::vector<IngameManager::Sound> IngameManager::BattleSounds() const {
   return all;
 }
 
-void IngameManager::SetMuteAll(bool mute) {
+void Battle::SetMuteAll(bool mute) {
   for (const Sound& s : BattleSounds())
     if (s) s->mute = mute;
   if (soundObject) {
@@ -137,21 +138,21 @@ void IngameManager::SetMuteAll(bool mute) {
   }
 }
 
-void IngameManager::SoundOn() {
+void Battle::SoundOn() {
   if (soundButtonImage && !onOffImages.empty()) soundButtonImage->sprite = onOffImages[0];
   SetMuteAll(false);
   engine()->prefs().SetInt("Sound", 1);
   engine()->prefs().Save();
 }
 
-void IngameManager::SoundOff() {
+void Battle::SoundOff() {
   if (soundButtonImage && onOffImages.size() > 1) soundButtonImage->sprite = onOffImages[1];
   SetMuteAll(true);
   engine()->prefs().SetInt("Sound", 0);
   engine()->prefs().Save();
 }
 
-void IngameManager::RecordInitialVolumes() {
+void Battle::RecordInitialVolumes() {
   // Every battle sound keeps its fixed position; only an absent `pangpangSound` (the last)
   // adds nothing. A named sound the scene lacks counts with volume 1.
   std::vector<Sound> all = BattleSounds();
@@ -169,7 +170,7 @@ void IngameManager::RecordInitialVolumes() {
     soundObject->jungleInitialVolume.push_back(s ? s->volume : 1.0f);
 }
 
-void IngameManager::ChangeVolume() {
+void Battle::ChangeVolume() {
   if (!audioSlider) return;
   float v = audioSlider->value;
   std::vector<Sound> all = BattleSounds();
@@ -187,22 +188,22 @@ void IngameManager::ChangeVolume() {
   engine()->prefs().Save();
 }
 
-void IngameManager::ShowEnabledSpot() {
+void Battle::ShowEnabledSpot() {
   for (size_t k = 0; k < towers.size() && k < selectImages.size(); ++k)
     if (!towers[k] && selectImages[k]) selectImages[k]->SetActive(true);
 }
 
-void IngameManager::HideEnabledSpot() {
+void Battle::HideEnabledSpot() {
   for (size_t k = 0; k < towers.size() && k < selectImages.size(); ++k)
     if (selectImages[k]) selectImages[k]->SetActive(false);
 }
 
-void IngameManager::ResetDealMeter() {
+void Battle::ResetDealMeter() {
   dealMeter.ClearAll();
 }
 
-engine::Routine IngameManager::RefreshDealMeter() {
-  core::Global& g = core::G(*this);
+engine::Routine Battle::RefreshDealMeter() {
+  Global& g = G(*this);
 
   // 1. The enemy counter's colour.
   if (enemyText) {
@@ -255,4 +256,4 @@ engine::Routine IngameManager::RefreshDealMeter() {
   StartRoutine(RefreshDealMeter());
 }
 
-}  // namespace match
+}  // namespace core

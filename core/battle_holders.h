@@ -8,7 +8,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 
-namespace match {
+namespace core {
 
 // A champion's skill icons: element 0 the skill icon, element 1 the ultimate icon (sprite ids).
 struct Images {
@@ -66,4 +66,4 @@ class MasteryIcons : public engine::Behaviour {
   static void Describe(engine::Describer<MasteryIcons>& d);
 };
 
-}  // namespace match
+}  // namespace core

@@ -1,6 +1,6 @@
-#include "match/battle_holders.h"
+#include "core/battle_holders.h"
 
-namespace match {
+namespace core {
 
 void ChampionObject::Describe(engine::Describer<ChampionObject>& d) {
   d.Field("hiddenTowers", &ChampionObject::hiddenTowers)
@@ -24,4 +24,4 @@ void MasteryIcons::Describe(engine::Describer<MasteryIcons>& d) {
   d.Field("icons", &MasteryIcons::icons);
 }
 
-}  // namespace match
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "engine/object.h"
 
-namespace match {
+namespace core {
 
 struct LevelDesign {
   // The row's enemy groups, in spawn order (enemy templates).
@@ -15,4 +15,4 @@ struct LevelDesign {
   std::vector<int32_t> counts;
 };
 
-}  // namespace match
+}  // namespace core
