@@ -71,6 +71,11 @@ void IngameManager::Awake() {
   core::G(*this).ingameManager = handle<IngameManager>();
 }
 
+void IngameManager::OnDestroy() {
+  auto& registered = core::G(*this).ingameManager;
+  if (registered.get() == this) registered.reset();
+}
+
 void IngameManager::Start() {
   engine::Engine& e = *engine();
   core::Global& g = core::G(e);

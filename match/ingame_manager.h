@@ -43,6 +43,8 @@ class IngameManager : public core::Battle {
   // ---- set-up ----
   void Awake() override;
   void Start() override;
+  // Unregisters it from the shared state, so that no later scene keeps the battle in memory.
+  void OnDestroy() override;
 
   // ---- level loop and end of run (level_loop.cpp) ----
   // One level: raises `Level`, counts down ten seconds, spawns the level's row, waits for the

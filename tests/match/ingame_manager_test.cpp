@@ -208,3 +208,31 @@ TEST(IngameSetUpTest, RestartWithTheCardRuleBuildsTheGoldChampionCards) {
 }
 
 }  // namespace
+
+// The manager's description extends the battle's: the base's fields and HUD methods and the
+// manager's own methods are all reached by name on the manager's object.
+TEST(IngameByNameTest, TheBattlesFieldsAndMethodsAreReachedOnTheManager) {
+  Battle b(Rules(0));
+  match::IngameManager& m = b.m();
+  const engine::TypeInfo& type = m.Type();
+  struct FieldCase {
+    const char* name;
+    const char* type;
+  };
+  for (const FieldCase& c : {FieldCase{"towers", "handle[]"}, FieldCase{"synergyIcons", "handle"},
+                             FieldCase{"towerScripts", "handle[]"}, FieldCase{"wating", "handle[]"},
+                             FieldCase{"gameOver", "bool"}}) {
+    const engine::FieldInfo* f = type.FindField(c.name);
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(f->type, c.type) << c.name;
+  }
+
+  engine::GameObject& o = m.gameObject();
+  const engine::Value notice[] = {std::string("by name")};
+  EXPECT_TRUE(b.e().CallMethod(o, "ShowNotice", notice));  // the base's
+  EXPECT_EQ(m.noticeTexts[0]->text(), "by name");
+  const engine::Value tier[] = {int32_t{1}};
+  EXPECT_TRUE(b.e().CallMethod(o, "CheckAutoTier", tier));  // the manager's
+  EXPECT_EQ(m.AutoTier(), 1);
+  EXPECT_FALSE(b.e().CallMethod(o, "RecordInitialVolumes"));  // not listed
+}
