@@ -18,6 +18,7 @@
 #include "content/levels/level_tables.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
@@ -27,7 +28,6 @@
 #include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 #include "match/notice_text.h"
 

@@ -30,6 +30,7 @@
 
 #include "content/content.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
@@ -39,7 +40,6 @@
 #include "engine/render.h"
 #include "engine/richtext.h"
 #include "input/controller.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content {

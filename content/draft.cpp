@@ -7,6 +7,7 @@
 #include "content/champions.h"
 #include "content/content.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "core/global.h"
@@ -14,7 +15,6 @@
 #include "engine/json_table.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "core/battle_holders.h"
 #include "match/draft.h"
 #include "match/ingame_manager.h"
 

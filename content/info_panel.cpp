@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "core/tower_base.h"
@@ -16,7 +17,6 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/richtext.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content {

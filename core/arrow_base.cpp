@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
+#include "core/battle.h"
 #include "core/enemy_base.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/tower_attack.h"
 #include "core/tower_base.h"
 #include "engine/physics.h"
-#include "core/battle.h"
 
 namespace core {
 

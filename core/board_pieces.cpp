@@ -1,9 +1,9 @@
 #include "core/board_pieces.h"
 
+#include "core/battle.h"
 #include "core/global.h"
 #include "engine/animation.h"
 #include "engine/physics.h"
-#include "core/battle.h"
 
 namespace core {
 

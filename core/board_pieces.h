@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/battle_holders.h"
 #include "core/enums.h"
 #include "core/masked.h"
 #include "engine/engine.h"
 #include "engine/render.h"
-#include "core/battle_holders.h"
 
 namespace core {
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "core/battle.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
 #include "core/tobrin_mark.h"
@@ -18,7 +19,6 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/numbers.h"
-#include "core/battle.h"
 
 namespace core {
 

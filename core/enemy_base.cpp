@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/battle.h"
 #include "core/board_pieces.h"
 #include "core/global.h"
 #include "core/tobrin_mark.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
-#include "core/battle.h"
 
 namespace core {
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "core/battle.h"
 #include "core/board_pieces.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
 #include "engine/render.h"
-#include "core/battle.h"
 
 namespace core {
 

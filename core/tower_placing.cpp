@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/battle.h"
 #include "core/board_pieces.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/network.h"
 #include "engine/numbers.h"
-#include "core/battle.h"
 
 namespace core {
 

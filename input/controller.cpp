@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/global.h"
 #include "core/tower_base.h"
@@ -10,7 +11,6 @@
 #include "engine/input.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace input {

@@ -31,7 +31,7 @@ engine::GameObject* EnemyTemplate(engine::Engine& e, const std::string& name, bo
 }
 
 core::LevelDesign ReadRow(engine::Engine& e, const json& row, const std::string& where,
-                           bool& registered) {
+                          bool& registered) {
   if (!row.is_object()) Fail(where, "expected an object with \"enemys\" and \"counts\"");
   for (const auto& [key, value] : row.items())
     if (key != "enemys" && key != "counts") Fail(where, "unknown key '" + key + "'");
