@@ -63,13 +63,13 @@ void EnemyBase::Describe(engine::Describer<EnemyBase>& d) {
       .Field("tobrinMark", &EnemyBase::tobrinMark)
       .Field("lifeTime", &EnemyBase::lifeTime)
       .Field("targetPos", &EnemyBase::targetPos)
-      .Method("SetHP", &EnemyBase::SetHP)
-      .Method("Die", static_cast<void (EnemyBase::*)(int32_t)>(&EnemyBase::Die))
-      .Method("SetDebuff", &EnemyBase::SetDebuff)
-      .Method("Airborn", &EnemyBase::Airborn)
-      .Method("RefreshIcon", &EnemyBase::RefreshIcon)
-      .Method("RemoveJungle", &EnemyBase::RemoveJungle)
-      .Method("SetStaticValues", &EnemyBase::SetStaticValues);
+      .Remote("SetHP", &EnemyBase::SetHP)
+      .Remote("Die", static_cast<void (EnemyBase::*)(int32_t)>(&EnemyBase::Die))
+      .Remote("SetDebuff", &EnemyBase::SetDebuff)
+      .Remote("Airborn", &EnemyBase::Airborn)
+      .Remote("RefreshIcon", &EnemyBase::RefreshIcon)
+      .Remote("RemoveJungle", &EnemyBase::RemoveJungle)
+      .Remote("SetStaticValues", &EnemyBase::SetStaticValues);
 }
 
 // ---- helpers ----

@@ -71,7 +71,17 @@ bool CheckSize(const NetMessage& m, std::string& why) {
   return true;
 }
 
-// A call that Engine::CallMethod would run on `o` without an error, with finite floats.
+// A method of `o` by that name that its class does not list as remote: "Class.method", else
+// empty.
+std::string NotRemote(const GameObject& o, std::string_view method) {
+  for (const auto& c : o.components())
+    if (const MethodInfo* mi = c->Type().FindMethod(method); mi && !mi->remote)
+      return c->Type().name + "." + std::string(method);
+  return {};
+}
+
+// A call that Engine::CallMethod would run on `o` without an error, with finite floats, of a
+// method that every behaviour having it lists as remote.
 bool CheckCall(const GameObject& o, std::string_view method, const std::vector<Value>& args,
                std::string& why) {
   bool found = false;
@@ -80,6 +90,10 @@ bool CheckCall(const GameObject& o, std::string_view method, const std::vector<V
     if (!mi) continue;
     found = true;
     std::string where = c->Type().name + "." + std::string(method);
+    if (!mi->remote) {
+      why = where + " is not a remote call";
+      return false;
+    }
     if (mi->params.size() != args.size()) {
       why = where + " takes " + std::to_string(mi->params.size()) + " argument(s), got " +
             std::to_string(args.size());
@@ -402,8 +416,15 @@ bool Network::RPC(NetworkView& view, std::string_view method, std::vector<Value>
                      "'");
     return false;
   }
-  if (!online() || !view.networked_ || FindView(view.viewId_) != &view)
+  if (!online() || !view.networked_ || FindView(view.viewId_) != &view) {
+    // Offline too: a call that the other player would refuse is refused here.
+    if (std::string where = NotRemote(o, method); !where.empty()) {
+      engine_.LogError("network: call " + std::string(method) + " on '" + o.name() +
+                       "' refused: " + where + " is not a remote call");
+      return false;
+    }
     return engine_.CallMethod(o, method, args, "rpc");
+  }
   NetMessage m;
   m.kind = NetMessage::Kind::Call;
   m.viewId = view.viewId_;

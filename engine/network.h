@@ -38,7 +38,8 @@
 // and logged as an error: the sender is another actor; sizes are bounded (see the limits in
 // `Network`); a creation names a template of the catalogue that carries a view, with finite
 // placement and free ids from the sender's own range; a call names a networked view and a
-// method with fitting argument types, with finite floats; a state or a destruction names a
+// method that its class lists as remote, with fitting argument types and finite floats (a
+// method of any other kind is refused, whoever sends it); a state or a destruction names a
 // networked view owned by its sender, and a state carries one count per behaviour of the
 // object. Messages for a view that this side removed or destroyed a moment ago (still in
 // flight when it went) are dropped quietly.
@@ -188,9 +189,11 @@ class Network {
   // the local player; otherwise locally only.
   void Destroy(GameObject* o);
   // Sends a remote call to all players; it runs here at once, then on the others at their
-  // frame step 7, in send order. Offline, or for a local identity, it is a local call. Online
-  // a call that could not cross (no such method, arguments that don't fit, a non-finite
-  // float, too large) is refused as a whole: logged, run nowhere, false.
+  // frame step 7, in send order. Offline, or for a local identity, it is a local call. Only
+  // methods that their class lists as remote (`Describer::Remote`) may be called so, offline
+  // too. Online a call that could not cross (no such method, one not listed as remote,
+  // arguments that don't fit, a non-finite float, too large) is refused as a whole: logged,
+  // run nowhere, false.
   bool RPC(NetworkView& view, std::string_view method, std::vector<Value> args);
   // Drops the object's network identity on this side: it becomes a local object (the view
   // component goes at the end of the frame), streams nothing and takes no more messages.

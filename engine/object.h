@@ -504,12 +504,13 @@ bool InvokeWith(Fn fn, Component& self, std::span<const Value> args, std::string
 
 template <class C>
 template <class R, class Fn, class... A>
-Describer<C>& Describer<C>::AddMethod(const char* name, Fn fn) {
+Describer<C>& Describer<C>::AddMethod(const char* name, Fn fn, bool remote) {
   static_assert((kIsValueType<std::remove_cvref_t<A>> && ...),
                 "a method called by name takes value arguments only");
   MethodInfo m;
   m.name = name;
   m.params = {ValueTypeNameOf<std::remove_cvref_t<A>>()...};
+  m.remote = remote;
   m.invoke = [fn](Component& self, std::span<const Value> args, std::string& error) {
     return detail::InvokeWith<C, R, Fn, A...>(fn, self, args, error,
                                               std::index_sequence_for<A...>{});
@@ -521,13 +522,25 @@ Describer<C>& Describer<C>::AddMethod(const char* name, Fn fn) {
 template <class C>
 template <class R, class... A>
 Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...)) {
-  return AddMethod<R, decltype(fn), A...>(name, fn);
+  return AddMethod<R, decltype(fn), A...>(name, fn, false);
 }
 
 template <class C>
 template <class R, class... A>
 Describer<C>& Describer<C>::Method(const char* name, R (C::*fn)(A...) const) {
-  return AddMethod<R, decltype(fn), A...>(name, fn);
+  return AddMethod<R, decltype(fn), A...>(name, fn, false);
+}
+
+template <class C>
+template <class R, class... A>
+Describer<C>& Describer<C>::Remote(const char* name, R (C::*fn)(A...)) {
+  return AddMethod<R, decltype(fn), A...>(name, fn, true);
+}
+
+template <class C>
+template <class R, class... A>
+Describer<C>& Describer<C>::Remote(const char* name, R (C::*fn)(A...) const) {
+  return AddMethod<R, decltype(fn), A...>(name, fn, true);
 }
 
 }  // namespace engine

@@ -15,6 +15,14 @@
 // destroyed, calls by name (animation events, buttons, remote calls, scripts) with checked
 // argument types, and setting authored data by field name. A subclass's list extends its
 // base's. The lists are built on first use and never change afterwards.
+//
+// The methods that another player may call over the network are listed with `Remote` instead
+// of `Method`:
+//
+//     d.Remote("SetHP", &EnemyBase::SetHP).Method("SelfDestroy", &EnemyBase::SelfDestroy);
+//
+// Both kinds are called by name alike (animation events, buttons, scripts); only the remote
+// ones cross the network (see Network::RPC).
 #pragma once
 
 #include <functional>
@@ -55,6 +63,7 @@ struct FieldInfo {
 struct MethodInfo {
   std::string name;
   std::vector<std::string> params;  // value type names
+  bool remote = false;              // another player may call it over the network
   // Calls the method; on a count or type mismatch returns false and fills `error`.
   std::function<bool(Component&, std::span<const Value>, std::string& error)> invoke;
 };
@@ -111,10 +120,15 @@ class Describer {
   Describer& Method(const char* name, R (C::*fn)(A...));
   template <class R, class... A>
   Describer& Method(const char* name, R (C::*fn)(A...) const);
+  // A method that is also a remote-call target.
+  template <class R, class... A>
+  Describer& Remote(const char* name, R (C::*fn)(A...));
+  template <class R, class... A>
+  Describer& Remote(const char* name, R (C::*fn)(A...) const);
 
  private:
   template <class R, class Fn, class... A>
-  Describer& AddMethod(const char* name, Fn fn);
+  Describer& AddMethod(const char* name, Fn fn, bool remote);
   TypeInfo& t_;
 };
 

@@ -28,16 +28,18 @@ class Unit : public Behaviour {
   bool mineAtAwake = false;
 
   static void Describe(Describer<Unit>& d) {
-    d.Method("Ping", &Unit::Ping)
-        .Method("Hit", &Unit::Hit)
-        .Method("Die", &Unit::Die)
-        .Method("Skins", &Unit::Skins);
+    d.Remote("Ping", &Unit::Ping)
+        .Remote("Hit", &Unit::Hit)
+        .Remote("Die", &Unit::Die)
+        .Remote("Skins", &Unit::Skins)
+        .Method("Heal", &Unit::Heal);  // for scripts and buttons, not for the other player
   }
   void Awake() override {
     if (auto* v = GetComponent<NetworkView>()) mineAtAwake = v->IsMine();
   }
   void Ping(int n) { log->push_back(std::to_string(n)); }
   void Hit(float d) { hp -= static_cast<int>(d); }
+  void Heal(int n) { hp += n; }
   void Skins(int index, std::vector<int32_t> skins) {
     log->push_back(std::to_string(index) + ":" + std::to_string(skins.size()));
   }
@@ -58,6 +60,15 @@ class Unit : public Behaviour {
     transform().SetPosition(p);
     hp = h;
   }
+};
+
+// A local behaviour that happens to share a remote method's name.
+class Echo : public Behaviour {
+  RANDEF_COMPONENT(Echo, Behaviour)
+ public:
+  std::vector<std::string>* log = nullptr;
+  static void Describe(Describer<Echo>& d) { d.Method("Ping", &Echo::Ping); }
+  void Ping(int n) { log->push_back("echo " + std::to_string(n)); }
 };
 
 // One player: an engine with the catalogue of templates.
@@ -83,6 +94,12 @@ struct Player {
     auto plain = Engine::NewTemplate("Plain");
     plain->AddComponent<Unit>().log = &log;
     e.RegisterTemplate("Plain", plain);
+    // A unit beside a behaviour whose "Ping" is not remote.
+    auto mixed = Engine::NewTemplate("Mixed");
+    mixed->AddComponent<Unit>().log = &log;
+    mixed->AddComponent<Echo>().log = &log;
+    mixed->AddComponent<NetworkView>();
+    e.RegisterTemplate("Mixed1", mixed);
   }
   Network& net() { return e.network(); }
   NetworkView* View(int id) { return net().FindView(id); }
@@ -123,6 +140,12 @@ TEST(NetworkOffline, CreationCallsAndDestructionStayLocalAndStreamsIdle) {
 
   EXPECT_TRUE(view->RPC("Ping", {7}));
   EXPECT_EQ(p.log, std::vector<std::string>{"7"});
+  // A method outside the remote list is refused offline too; by name it still runs.
+  EXPECT_FALSE(view->RPC("Heal", {5}));
+  EXPECT_EQ(unit->hp, 10);
+  EXPECT_EQ(p.Errors(), 1u);
+  EXPECT_TRUE(p.e.CallMethod(*o, "Heal", std::vector<Value>{5}, "script"));
+  EXPECT_EQ(unit->hp, 15);
   p.e.StepFixed(30);
   EXPECT_EQ(p.log, std::vector<std::string>{"7"});
   EXPECT_EQ(unit->writes, 0);
@@ -135,7 +158,7 @@ TEST(NetworkOffline, CreationCallsAndDestructionStayLocalAndStreamsIdle) {
   EXPECT_EQ(p.View(id), nullptr);
 
   EXPECT_TRUE(p.net().Instantiate("Nope", {}, {}).empty());
-  EXPECT_EQ(p.Errors(), 1u);
+  EXPECT_EQ(p.Errors(), 2u);
 }
 
 TEST(NetworkOffline, ViewsOutsideNetworkedCreationHaveLocalIdentities) {
@@ -264,6 +287,7 @@ TEST_F(Room, CallThatCannotCrossIsRefusedEverywhere) {
     std::vector<Value> args;
   } cases[] = {
       {"unknown method", "Nope", {}},
+      {"not a remote call", "Heal", {1}},
       {"wrong type", "Ping", {std::string("x")}},
       {"wrong count", "Ping", {1, 2}},
       {"NaN", "Hit", {kNaN}},
@@ -279,7 +303,76 @@ TEST_F(Room, CallThatCannotCrossIsRefusedEverywhere) {
   EXPECT_TRUE(host.log.empty());
   EXPECT_TRUE(guest.log.empty());
   EXPECT_EQ(guest.UnitOf(kHostFirstId)->hp, 10);
+  EXPECT_EQ(host.UnitOf(kHostFirstId)->hp, 10);
   EXPECT_EQ(guest.Errors(), 0u);  // nothing was sent
+}
+
+// The host's end of the pair, through which the test also sends what the host's network
+// would refuse to send (a peer that does not keep the rules).
+class TappedTransport final : public Transport {
+ public:
+  explicit TappedTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
+  void Send(const NetMessage& m) override { inner_->Send(m); }
+  bool Receive(NetMessage& out) override { return inner_->Receive(out); }
+  int localActor() const override { return inner_->localActor(); }
+  bool isMasterClient() const override { return inner_->isMasterClient(); }
+  int playerCount() const override { return inner_->playerCount(); }
+
+ private:
+  std::unique_ptr<Transport> inner_;
+};
+
+TEST(NetworkRemoteList, ReceiverRunsOnlyTheMethodsListedAsRemote) {
+  Player host, guest;
+  auto [a, b] = MakeLoopbackPair();
+  auto tapped = std::make_unique<TappedTransport>(std::move(a));
+  TappedTransport* tap = tapped.get();
+  host.net().SetTransport(std::move(tapped));
+  guest.net().SetTransport(std::move(b));
+  auto rounds = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      host.e.StepFixed();
+      guest.e.StepFixed();
+    }
+  };
+  host.net().Instantiate("Unit1", {}, {});
+  host.net().Instantiate("Mixed1", {}, {});
+  rounds(1);
+  ASSERT_NE(guest.UnitOf(kHostFirstId), nullptr);
+  ASSERT_NE(guest.UnitOf(kHostFirstId + 1), nullptr);
+
+  struct Case {
+    const char* what;
+    int viewId;
+    const char* method;
+    std::vector<Value> args;
+    bool runs;
+  } cases[] = {
+      {"listed as remote", kHostFirstId, "Ping", {1}, true},
+      {"a method for scripts only", kHostFirstId, "Heal", {5}, false},
+      {"remote on one behaviour, local on another", kHostFirstId + 1, "Ping", {2}, false},
+  };
+  for (const Case& c : cases) {
+    NetMessage m;
+    m.kind = NetMessage::Kind::Call;
+    m.viewId = c.viewId;
+    m.name = c.method;
+    m.values = c.args;
+    tap->Send(m);
+    size_t errors = guest.Errors();
+    size_t calls = guest.e.trace().Lines("call").size();
+    rounds(1);
+    EXPECT_EQ(guest.Errors(), errors + (c.runs ? 0 : 1)) << c.what;
+    EXPECT_EQ(guest.e.trace().Lines("call").size(), calls + (c.runs ? 1 : 0)) << c.what;
+    if (!c.runs) {
+      const std::string last = guest.e.trace().Lines("log").back();
+      EXPECT_NE(last.find("is not a remote call"), std::string::npos) << last;
+    }
+  }
+  EXPECT_EQ(guest.log, std::vector<std::string>{"1"});
+  EXPECT_EQ(guest.UnitOf(kHostFirstId)->hp, 10);
+  EXPECT_TRUE(host.log.empty());  // none of it ran on the host: it was sent past its network
+  EXPECT_EQ(host.Errors(), 0u);
 }
 
 TEST_F(Room, OwnerStreamMovesTheOtherCopyOnNetworkTicks) {
