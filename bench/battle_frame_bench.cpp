@@ -100,8 +100,7 @@ std::unique_ptr<Battle> MakeBattle(bool felwick) {
   std::vector<core::Champion> ranged;
   for (int i = 0; i < core::kChampCount; ++i) {
     const core::Champion c = core::ChampionFromIndex(i);
-    if (!core::TowerBase::IsInertKind(c) &&
-        core::BasicAttackFormOf(c) == core::BasicAttackForm::Ranged)
+    if (core::KindOf(c).attacks && core::KindOf(c).basicAttack == core::BasicAttackForm::Ranged)
       ranged.push_back(c);
   }
   const auto& slots = m.slotPositions->transform().children();

@@ -14,6 +14,8 @@
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "champions/roster.h"
+#include "core/champion_kinds.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/network.h"
@@ -26,12 +28,6 @@ namespace {
 
 using nlohmann::json;
 using parts::AddSprite;
-
-constexpr std::array<const char*, core::kChampCount> kObjectNames = {
-    "Hubbok",  "Kestor", "Pimbo",      "Buldar",  "Olvane",   "Serwen", "Quiselle",
-    "Tobrin",  "Drevik", "Lirien",     "Mavo",    "Korvel",   "Delmok", "PimboHouse",
-    "GoldBar", "Grovek", "Vinthra",    "Tolgar",  "Ludmi",    "Pelmi",  "Faskel",
-    "Hadvel",  "Ondrel", "GoldenClub", "Belvorn", "GoldenKeg"};
 
 constexpr std::array<std::pair<const char*, core::Position>, 5> kLanes = {{
     {"Top", core::Position::Top},
@@ -49,12 +45,6 @@ constexpr std::array<std::pair<const char*, core::ChampionType>, 4> kTypes = {{
 }};
 
 constexpr int kTopGrade = 5;
-
-std::optional<int> ChampionIndexOf(std::string_view name) {
-  for (size_t i = 0; i < kObjectNames.size(); ++i)
-    if (name == kObjectNames[i]) return static_cast<int>(i);
-  return std::nullopt;
-}
 
 template <class T, size_t N>
 std::optional<T> Lookup(const std::array<std::pair<const char*, T>, N>& table,
@@ -99,9 +89,9 @@ ChampionStats ReadRow(const json& row, const std::function<void(const std::strin
 
   ChampionStats s;
   std::string name = text("champion");
-  auto index = ChampionIndexOf(name);
-  if (!index) fail("names no champion kind: '" + name + "'");
-  s.champ = core::ChampionFromIndex(*index);
+  const core::ChampionKind* kind = core::KindByObjectName(name);
+  if (!kind) fail("names no champion kind: '" + name + "'");
+  s.champ = kind->champ;
   auto lane = Lookup(kLanes, text("lane"));
   if (!lane) fail("has an unknown lane");
   s.lane = *lane;
@@ -159,11 +149,6 @@ engine::AnimState SwingState(const char* name, float length) {
 
 }  // namespace
 
-const char* ChampionObjectName(core::Champion c) {
-  int i = core::ChampionIndex(c);
-  return i >= 0 && i < core::kChampCount ? kObjectNames[static_cast<size_t>(i)] : "";
-}
-
 std::vector<ChampionStats> LoadChampionTable(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error(path + ": cannot be read");
@@ -195,7 +180,8 @@ std::vector<ChampionStats> LoadChampionTable(const std::string& path) {
   std::vector<ChampionStats> table;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i])
-      throw std::runtime_error(path + ": no entry for champion '" + kObjectNames[i] + "'");
+      throw std::runtime_error(path + ": no entry for champion '" +
+                               core::kChampionKinds[i].objectName + "'");
     table.push_back(*rows[i]);
   }
   return table;
@@ -234,7 +220,7 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   auto root = engine::Engine::NewTemplate(name);
   // The network identity first: the piece asks it who owns it when it is created.
   root->AddComponent<engine::NetworkView>();
-  auto& tower = root->AddComponent<core::TowerBase>();
+  core::TowerBase& tower = champions::AddChampion(*root, s.champ);
   // Plain editor stats: the piece masks them when it is created.
   tower.damage.SetStored(s.damage * factor);
   tower.bossDamage.SetStored(s.bossDamage * factor);
@@ -253,7 +239,7 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   collider.isTrigger = true;
   root->AddComponent<engine::Rigidbody2D>().isKinematic = true;
   auto& animator = root->AddComponent<engine::Animator>();
-  animator.SetController(s.champ == core::Champion::Belvorn ? threeSkillController : controller);
+  animator.SetController(core::KindOf(s.champ).threeSkills ? threeSkillController : controller);
 
   auto& range = AddChild(*root, "Range");
   AddSprite(range, "champion_range", 1);

@@ -3,12 +3,13 @@
 // the template's object name followed by the grade digit ("Hubbok1" .. "Hubbok5").
 //
 // The table gives each kind's grade-1 stats; a grade g piece has the damage and boss damage
-// times the grade factor 2^(g - 1), everything else as at grade 1. Until the champion classes
-// of the roster exist, every kind's template carries a plain TowerBase.
+// times the grade factor 2^(g - 1), everything else as at grade 1. The root carries the class
+// that the roster (champions/roster.h) registers for the kind.
 //
-// A piece's template: the root (NetworkView, TowerBase with plain stats, a trigger circle
-// collider, a kinematic Rigidbody2D so that decorations feel it, an Animator whose controller
-// has "Idle", "Attack", "Skill" and "Ultimate", and for Belvorn "Skill1" to "Skill3") and its
+// A piece's template: the root (NetworkView, the kind's class with plain stats, a trigger
+// circle collider, a kinematic Rigidbody2D so that decorations feel it, an Animator whose
+// controller has "Idle", "Attack", "Skill" and "Ultimate", and "Skill1" to "Skill3" for the
+// kinds with three skills (Belvorn)) and its
 // three children: 0 "Range" (the attack-range circle, hidden, scaled to the range), 1 "Tile"
 // (the grade tile; its child 0 "TierBadge" is the hidden item tier badge), 2 "Body" (the
 // body's sprites: "Figure" with its child "Frame"). Their sprites are in sprites.json.
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/champion_kinds.h"
 #include "core/enums.h"
 #include "engine/animation.h"
 #include "engine/object.h"
@@ -44,7 +46,7 @@ struct ChampionStats {
 };
 
 // The object name of a kind's templates ("Hubbok", ..., "GoldBar", "GoldenClub", "GoldenKeg").
-const char* ChampionObjectName(core::Champion c);
+using core::ChampionObjectName;
 
 // Reads the stats table: exactly one row per kind, every key present and of its type, every
 // stat from 0 to 2,147,483,647 at grade 5, the cooldown at least 1 and the range above 0.

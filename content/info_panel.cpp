@@ -59,7 +59,6 @@ struct Layout {
   Color labelColor, countColor;
   Vec2 labelOffset, countOffset;        // from the icon's centre, y up
   std::vector<Color> gradeColors;       // by grade - 1
-  std::vector<std::string> iconLabels;  // by champion index
 };
 
 // ---- reading ----
@@ -145,9 +144,6 @@ Layout ReadLayout() {
     l.countOffset = ReadVec2(i, "countOffset");
     for (const json& c : doc.at("gradeColors")) l.gradeColors.push_back(AsColor(c));
     if (l.gradeColors.size() != kGrades) throw std::runtime_error("needs one colour per grade");
-    l.iconLabels = doc.at("iconLabels").get<std::vector<std::string>>();
-    if (l.iconLabels.size() != core::kChampCount)
-      throw std::runtime_error("needs one label per champion index, 26");
   });
   return l;
 }
@@ -186,7 +182,8 @@ engine::Text& BuildIcon(const Layout& l, GameObject& row, size_t k, int order) {
   GameObject& icon = Node(row, "synergyIcon" + std::to_string(k), {});
   Sprite(icon, l.iconSprite, order).color = l.gradeColors[grade];
   AddText(Node(icon, "synergyIconLabel", {l.labelOffset.x, l.labelOffset.y, 0.0f}),
-          {{}, l.labelFontSize, l.labelColor, l.iconLabels[champion], {}},
+          {{}, l.labelFontSize, l.labelColor,
+           core::KindOf(core::ChampionFromIndex(static_cast<int>(champion))).label, {}},
           engine::TextAlign::Center, order + 1);
   GameObject& badge = Node(icon, "synergyIconCount", {l.countOffset.x, l.countOffset.y, 0.0f});
   Sprite(badge, l.countSprite, order + 2);

@@ -121,9 +121,9 @@ Template BuildArrow(const json& entry, const std::string& where, core::Champion&
   const std::string name = String(entry, "champion", where);
   auto c = KindNamed(name);
   if (!c) Fail(where, "names no champion kind: '" + name + "'");
-  if (core::TowerBase::IsInertKind(*c)) Fail(where, "'" + name + "' never attacks");
+  if (!core::KindOf(*c).attacks) Fail(where, "'" + name + "' never attacks");
   kind = *c;
-  const bool networked = core::BasicAttackFormOf(kind) == core::BasicAttackForm::Ranged;
+  const bool networked = core::KindOf(kind).basicAttack == core::BasicAttackForm::Ranged;
 
   auto t = engine::Engine::NewTemplate(name + "Arrow");
   // The identity first: the projectile asks it who owns it when it is created.
@@ -171,7 +171,7 @@ void Load(engine::Engine& e, ProjectileTable& table) {
   }
   for (int i = 0; i < core::kChampCount; ++i) {
     const core::Champion c = core::ChampionFromIndex(i);
-    if (!core::TowerBase::IsInertKind(c) && table.arrows[static_cast<size_t>(i)].empty())
+    if (core::KindOf(c).attacks && table.arrows[static_cast<size_t>(i)].empty())
       Fail(path, std::string("has no arrow for '") + ChampionObjectName(c) + "'");
   }
 

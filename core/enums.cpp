@@ -2,25 +2,6 @@
 
 namespace core {
 
-const char* ChampionName(Champion c) {
-  static const char* const names[kChampCount] = {
-      "허복", "케스토르", "핌보", "불다르", "올바네", "세르웬", "퀴셀", "토브린", "드레빅",
-      "리리엔", "마보", "코르벨", "델목", "핌보집", "골드바", "그로벡", "빈트라", "톨가르",
-      "루드미", "펠미", "파스켈", "하드벨", "온드렐", "황금몽둥이", "벨보른", "황금술통"};
-  int i = ChampionIndex(c);
-  return i >= 0 && i < kChampCount ? names[i] : "";
-}
-
-const char* ChampionClass(Champion c) {
-  static const char* const names[kChampCount] = {
-      "Hubbok", "Kestor", "Pimbo",  "Buldar",     "Olvane",    "Serwen",    "Quiselle",
-      "Tobrin", "Drevik", "Lirien", "Mavo",       "Korvel",    "Delmok",    "PimboHouse",
-      "TowerBase", "Grovek", "Vinthra", "Tolgar", "Ludmi",     "Pelmi",     "Faskel",
-      "Hadvel", "Ondrel", "TowerBase", "Belvorn", "TowerBase"};
-  int i = ChampionIndex(c);
-  return i >= 0 && i < kChampCount ? names[i] : "";
-}
-
 const char* ItemKindName(ItemKind k) {
   static const char* const names[kItemCount] = {
       "롱소드",       "증폭의고서",   "단검",         "싸움꾼의장갑", "루비수정",

@@ -37,15 +37,16 @@ enum class Champion : int32_t {
 };
 inline constexpr int32_t kChampionBase = 13200;
 inline constexpr int kChampCount = 26;
-inline int ChampionIndex(Champion c) {
+constexpr int ChampionIndex(Champion c) {
   return static_cast<int32_t>(c) - kChampionBase;
 }
-inline Champion ChampionFromIndex(int i) {
+constexpr Champion ChampionFromIndex(int i) {
   return static_cast<Champion>(kChampionBase + i);
 }
+// From the kind table (core/champion_kinds.h), where everything else about a kind is:
 // "허복", ...; "" for a value outside the enumeration.
 const char* ChampionName(Champion c);
-// The class that plays the kind ("Hubbok", "TowerBase" for the plain pieces).
+// The class that plays the kind ("Hubbok", "TowerBase" for the plain pieces); "" outside.
 const char* ChampionClass(Champion c);
 
 enum class ItemKind : int32_t {

@@ -60,29 +60,6 @@ ArrowBase* Arm(const engine::Handle<engine::GameObject>& o, TowerBase& t,
   return arrow;
 }
 
-BasicAttackForm BasicAttackFormOf(Champion c) {
-  switch (c) {
-    case Champion::Hubbok:
-      return BasicAttackForm::MeleeOwnRotation;
-    case Champion::Kestor:
-    case Champion::Grovek:
-    case Champion::Hadvel:
-    case Champion::Buldar:
-    case Champion::Korvel:
-    case Champion::Tolgar:
-    case Champion::Belvorn:
-    case Champion::Drevik:
-    // The pieces that never attack have no basic attack; they would strike where they aim.
-    case Champion::PimboHouse:
-    case Champion::GoldBar:
-    case Champion::GoldenClub:
-    case Champion::GoldenKeg:
-      return BasicAttackForm::Melee;
-    default:
-      return BasicAttackForm::Ranged;
-  }
-}
-
 engine::Handle<ArrowBase> FireBasicAttack(TowerBase& t) {
   if (!ActsOnSwing(t)) return {};
   engine::GameObject* aim = AimEnemy(t);
@@ -90,7 +67,7 @@ engine::Handle<ArrowBase> FireBasicAttack(TowerBase& t) {
   engine::Engine& e = *t.engine();
   const engine::Vec3 enemyAt = aim->transform().position();
   engine::Handle<engine::GameObject> shot;
-  switch (BasicAttackFormOf(t.champ)) {
+  switch (KindOf(t.champ).basicAttack) {
     case BasicAttackForm::Ranged: {
       const engine::Vec3 from = t.transform().position();
       shot = CreateForAllPlayers(t, *t.arrow, from, FacingRotation(from, enemyAt));

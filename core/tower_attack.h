@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/champion_kinds.h"
 #include "core/enums.h"
 #include "engine/engine.h"
 
@@ -51,14 +52,8 @@ engine::Handle<engine::GameObject> CreateForAllPlayers(const TowerBase& firing,
 ArrowBase* Arm(const engine::Handle<engine::GameObject>& o, TowerBase& t,
                engine::GameObject* enemy);
 
-// How a kind makes its basic attack from its `arrow` template: ranged, created for all players
-// at the champion turned to the facing angle; or melee, created locally at the aim enemy in the
-// zero rotation or, for Hubbok, in the champion's own rotation. Ranged templates carry a
-// network identity, melee ones do not.
-enum class BasicAttackForm { Ranged, Melee, MeleeOwnRotation };
-BasicAttackForm BasicAttackFormOf(Champion c);
-
-// The basic attack: the kind's `arrow` toward the aim enemy, with its champion and enemy set.
+// The basic attack: the kind's `arrow` toward the aim enemy in its kind's form
+// (`ChampionKind::basicAttack`), with its champion and enemy set.
 // Nothing (an empty handle) on the other player's copy, with no aim enemy or no template.
 engine::Handle<ArrowBase> FireBasicAttack(TowerBase& t);
 

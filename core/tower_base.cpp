@@ -53,7 +53,7 @@ void TowerBase::Describe(engine::Describer<TowerBase>& d) {
       .Field("selfAnimator", &TowerBase::selfAnimator)
       .Field("itemAnimator", &TowerBase::itemAnimator)
       .Field("jungleRangeBonus", &TowerBase::jungleRangeBonus);
-  d.Method("PlayAnimation", &TowerBase::PlayAnimation).Method("Attack", &TowerBase::Attack);
+  d.Remote("PlayAnimation", &TowerBase::PlayAnimation).Method("Attack", &TowerBase::Attack);
 }
 
 bool TowerBase::MaskIfPlain() {
@@ -85,11 +85,6 @@ EnemyBase* TowerBase::TargetEnemy() const {
   if (!target) return nullptr;
   auto* e = target->GetComponent<EnemyBase>();
   return e && !e->gone() ? e : nullptr;
-}
-
-bool TowerBase::IsInertKind(Champion c) {
-  return c == Champion::PimboHouse || c == Champion::GoldBar || c == Champion::GoldenClub ||
-         c == Champion::GoldenKeg;
 }
 
 // ---- creation and the first frame ----
@@ -145,7 +140,7 @@ void TowerBase::Start() {
 // ---- the attack cycle ----
 
 void TowerBase::Update() {
-  if (IsInertKind(champ)) return;
+  if (!KindOf(champ).attacks) return;
   AttackCycle();
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/champion_kinds.h"
 #include "core/enums.h"
 #include "core/item.h"
 #include "core/masked.h"
@@ -129,7 +130,8 @@ class TowerBase : public engine::Behaviour {
   // ---- engine callbacks ----
   void Awake() override;  // creation
   void Start() override;  // the first frame
-  // The attack cycle, for every kind except the pieces that never attack.
+  // The attack cycle, for every kind except the pieces that never attack
+  // (`ChampionKind::attacks`).
   void Update() override;
   // The per-tick state stream; the same for every champion class.
   void Serialize(engine::Stream& stream) final;
@@ -179,8 +181,6 @@ class TowerBase : public engine::Behaviour {
   // The enemy component of the current target, or null when there is no target or its enemy
   // component is gone (a dying enemy keeps its object for its death animation).
   EnemyBase* TargetEnemy() const;
-  // Kinds that never attack: the mushroom house and the gold bar, golden club and golden keg.
-  static bool IsInertKind(Champion c);
 
  private:
   // One search of the target routine (placed pieces only).

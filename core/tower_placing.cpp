@@ -59,24 +59,6 @@ void FreePlace(Battle& m, const TowerBase& tower) {
     LeaveBoard(m, tower.Slot()->IndexValue(), tower);
 }
 
-// The index of the hidden achievement that placing a piece of kind `c` checks; -1 none.
-int32_t PlacingAchievement(Champion c) {
-  switch (c) {
-    case Champion::Delmok:
-      return 9;
-    case Champion::PimboHouse:
-      return 8;
-    case Champion::GoldenClub:
-      return 10;
-    case Champion::Belvorn:
-      return 11;
-    case Champion::GoldenKeg:
-      return 12;
-    default:
-      return -1;
-  }
-}
-
 // The sale's common part: free the place, hand the item back to the field, rerun the
 // synergies, pay, tell the player and remove the piece.
 void Sell(TowerBase& tower, Battle& m, int32_t price, const char* notice) {
@@ -120,7 +102,7 @@ void TowerBase::AssignTower(core::Slot& cell) {
   assign = true;
   // Call site: IngameManager::SynergyOperation() (whole-board synergy pass) is missing.
   m->ShowAssignText(transform().position() + engine::Vec3{0.0f, 0.75f, 0.0f}, Grade() - 1);
-  if (int32_t achievement = PlacingAchievement(champ); achievement >= 0) {
+  if (int32_t achievement = KindOf(champ).placingAchievement; achievement >= 0) {
     // Call site: IngameManager::CheckAchievement(achievement) (quests and achievements) is
     // missing.
   }
@@ -130,7 +112,8 @@ void TowerBase::SellTower() {
   if (Multi() && !IsMine()) return;
   Battle* m = Manager();
   if (!m) return;
-  const int32_t price = champ == Champion::GoldBar ? 50 : 5 * GradeFactor(Grade());
+  const int32_t fixed = KindOf(champ).sellPrice;
+  const int32_t price = fixed > 0 ? fixed : 5 * GradeFactor(Grade());
   Sell(*this, *m, price, "챔피언 판매 : +");
 }
 

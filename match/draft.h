@@ -13,23 +13,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/champion_kinds.h"
 #include "engine/object.h"
 
 namespace match {
 
 inline constexpr int32_t kRosterSize = 20;
 
-// The champion index of roster position `position` (0 to 19); -1 outside.
+// The champion index of roster position `position` (0 to 19); -1 outside. The positions are
+// the kinds' skin kinds (core/champion_kinds.h).
 inline int32_t RosterChampionIndex(int32_t position) {
   if (position < 0 || position >= kRosterSize) return -1;
-  return position < 12 ? position : position + 3;
+  const core::ChampionKind* k = core::KindOfSkinKind(position);
+  return k ? core::ChampionIndex(k->champ) : -1;
 }
 
 // The roster position of champion index `championIndex`; -1 for a kind without skins.
 inline int32_t RosterPosition(int32_t championIndex) {
-  if (championIndex >= 0 && championIndex < 12) return championIndex;
-  if (championIndex >= 15 && championIndex <= 22) return championIndex - 3;
-  return -1;
+  if (championIndex < 0 || championIndex >= core::kChampCount) return -1;
+  return core::KindOf(core::ChampionFromIndex(championIndex)).skinKind;
 }
 
 // The script of the draft screen. `champs` lists the card objects by roster position; each

@@ -30,22 +30,6 @@ constexpr const char* kSummoned = "챔피언을 소환했습니다.";
 // The special template that a grade-2 merge yields once in 20 draws.
 constexpr size_t kRareMergeResult = 2;
 
-// Hidden recipes: the two pieces may come in either order.
-struct Recipe {
-  int32_t result;  // element of `hiddenTowers`
-  core::Champion first;
-  int32_t firstGrade;
-  core::Champion second;
-  int32_t secondGrade;
-};
-constexpr std::array<Recipe, 5> kRecipes = {{
-    {0, core::Champion::Olvane, 5, core::Champion::Quiselle, 5},
-    {1, core::Champion::Pimbo, 2, core::Champion::Pimbo, 3},
-    {3, core::Champion::Korvel, 2, core::Champion::Grovek, 2},
-    {4, core::Champion::Korvel, 5, core::Champion::Ondrel, 5},
-    {5, core::Champion::Kestor, 3, core::Champion::Hubbok, 3},
-}};
-
 void Play(const IngameManager::Sound& s) {
   if (s) s->Play();
 }
@@ -224,10 +208,15 @@ int32_t HiddenRecipe(const TowerBase& a, const TowerBase& b) {
   auto is = [](const TowerBase& t, core::Champion c, int32_t g) {
     return t.champ == c && t.Grade() == g;
   };
-  for (const Recipe& r : kRecipes)
+  // The recipes are the kinds' (core/champion_kinds.h); the two pieces may come in either
+  // order, and no two recipes share a pair.
+  for (const core::ChampionKind& k : core::kChampionKinds) {
+    const core::ChampionRecipe& r = k.recipe;
+    if (r.result < 0) continue;
     if ((is(a, r.first, r.firstGrade) && is(b, r.second, r.secondGrade)) ||
         (is(b, r.first, r.firstGrade) && is(a, r.second, r.secondGrade)))
       return r.result;
+  }
   return -1;
 }
 
@@ -308,9 +297,9 @@ void IngameManager::UpgradeTower(GameObject* target1, GameObject* target2) {
   }
   TowerBase* made = CreatePiece(*this, *t, place, TemplateGrade(*t));
   if (!made) return Play(failSound);
-  if (grade == 3 && a->champ == core::Champion::GoldBar) {
-    ShowNotice("골드바 승급 보너스 골드 +25");
-    SetGold(Gold() + 25);
+  if (const core::ChampionKind& k = core::KindOf(a->champ); grade == 3 && k.mergeBonusGold > 0) {
+    ShowNotice(std::string(k.name) + " 승급 보너스 골드 +" + std::to_string(k.mergeBonusGold));
+    SetGold(Gold() + k.mergeBonusGold);
   }
   ShowNotice(kMerged);
   GradeAchievement(*this, *made);

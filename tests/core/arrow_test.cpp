@@ -529,7 +529,7 @@ TEST(ProjectileTemplates, EveryKindHasAFastEnoughArrowNetworkedExactlyWhenRanged
     const Champion c = core::ChampionFromIndex(i);
     SCOPED_TRACE(content::ChampionObjectName(c));
     auto t = content::ArrowTemplate(e, c);
-    if (TowerBase::IsInertKind(c)) {
+    if (!core::KindOf(c).attacks) {
       EXPECT_TRUE(t.empty());
       continue;
     }
@@ -537,7 +537,7 @@ TEST(ProjectileTemplates, EveryKindHasAFastEnoughArrowNetworkedExactlyWhenRanged
     const auto* a = t->GetComponent<ArrowBase>();
     EXPECT_GT(a->speed, fastestEnemy);
     const bool networked = t->GetComponent<engine::NetworkView>() != nullptr;
-    EXPECT_EQ(networked, core::BasicAttackFormOf(c) == core::BasicAttackForm::Ranged);
+    EXPECT_EQ(networked, core::KindOf(c).basicAttack == core::BasicAttackForm::Ranged);
     if (networked) {
       EXPECT_EQ(e.GetTemplate(t->name() + std::to_string(i)), t.get());
     } else {
