@@ -23,6 +23,7 @@ struct Entry {
 
 // One line per kind, in champion index order. A kind whose class is not written yet plays as
 // a plain TowerBase; its class replaces it here (the class name is its kind row's className).
+// clang-format off
 constexpr std::array<Entry, core::kChampCount> kRoster = {{
     {Champion::Hubbok, &Make<core::TowerBase>},
     {Champion::Kestor, &Make<core::TowerBase>},
@@ -51,6 +52,7 @@ constexpr std::array<Entry, core::kChampCount> kRoster = {{
     {Champion::Belvorn, &Make<core::TowerBase>},
     {Champion::GoldenKeg, &Make<core::TowerBase>},
 }};
+// clang-format on
 
 constexpr bool InIndexOrder() {
   for (int i = 0; i < core::kChampCount; ++i)

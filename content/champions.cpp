@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "champions/roster.h"
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
-#include "champions/roster.h"
 #include "core/champion_kinds.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"

@@ -181,10 +181,9 @@ engine::Text& BuildIcon(const Layout& l, GameObject& row, size_t k, int order) {
   const size_t champion = k / kGrades, grade = k % kGrades;
   GameObject& icon = Node(row, "synergyIcon" + std::to_string(k), {});
   Sprite(icon, l.iconSprite, order).color = l.gradeColors[grade];
+  const char* label = core::KindOf(core::ChampionFromIndex(static_cast<int>(champion))).label;
   AddText(Node(icon, "synergyIconLabel", {l.labelOffset.x, l.labelOffset.y, 0.0f}),
-          {{}, l.labelFontSize, l.labelColor,
-           core::KindOf(core::ChampionFromIndex(static_cast<int>(champion))).label, {}},
-          engine::TextAlign::Center, order + 1);
+          {{}, l.labelFontSize, l.labelColor, label, {}}, engine::TextAlign::Center, order + 1);
   GameObject& badge = Node(icon, "synergyIconCount", {l.countOffset.x, l.countOffset.y, 0.0f});
   Sprite(badge, l.countSprite, order + 2);
   auto& count = AddText(badge, {{}, l.countFontSize, l.countColor, "", {}},

@@ -13,10 +13,7 @@ constexpr bool RowsInIndexOrder() {
 
 // The skin kinds are 0 to n - 1, each on one row.
 constexpr bool SkinKindsDense() {
-  int n = 0;
-  for (const ChampionKind& k : kChampionKinds)
-    if (k.skinKind >= 0) ++n;
-  for (int s = 0; s < n; ++s) {
+  for (int32_t s = 0; s < SkinKindCount(); ++s) {
     int rows = 0;
     for (const ChampionKind& k : kChampionKinds)
       if (k.skinKind == s) ++rows;

@@ -39,12 +39,12 @@ struct ChampionKind {
   const char* name;        // the member name the texts show ("허복")
   const char* label;       // the short name on the info panel's icons ("케스토")
   BasicAttackForm basicAttack;
-  bool attacks;              // false: the piece never attacks (no attack cycle, no arrow)
-  bool threeSkills;          // its controller has "Skill1" to "Skill3"
-  int32_t skinKind;          // roster position and skin kind; -1 for a kind without skins
+  bool attacks;                // false: the piece never attacks (no attack cycle, no arrow)
+  bool threeSkills;            // its controller has "Skill1" to "Skill3"
+  int32_t skinKind;            // roster position and skin kind; -1 for a kind without skins
   int32_t placingAchievement;  // hidden achievement checked when placed; -1 none
-  int32_t sellPrice;         // fixed price of a plain sale; 0: by grade
-  int32_t mergeBonusGold;    // paid when two grade-3 pieces of the kind merge; 0 none
+  int32_t sellPrice;           // fixed price of a plain sale; 0: by grade
+  int32_t mergeBonusGold;      // paid when two grade-3 pieces of the kind merge; 0 none
   ChampionRecipe recipe;
 };
 
@@ -87,6 +87,14 @@ inline constexpr std::array<ChampionKind, kChampCount> kChampionKinds = {{
     {Champion::GoldenKeg,  "GoldenKeg",  "TowerBase",  "황금술통",   "술통",   kinds::kMelee,       false, false,   -1,  12,   0,   0,   {3, Champion::Korvel, 2, Champion::Grovek, 2}},
 }};
 // clang-format on
+
+// How many kinds have skins (their skin kinds are 0 to this count - 1).
+constexpr int32_t SkinKindCount() {
+  int32_t n = 0;
+  for (const ChampionKind& k : kChampionKinds)
+    if (k.skinKind >= 0) ++n;
+  return n;
+}
 
 // The row of a kind; for a value outside the enumeration a row with empty names that plays
 // as a plain ranged champion without skins, recipe or placing rule.

@@ -19,6 +19,7 @@
 namespace match {
 
 inline constexpr int32_t kRosterSize = 20;
+static_assert(core::SkinKindCount() == kRosterSize, "every roster position is a kind's skin kind");
 
 // The champion index of roster position `position` (0 to 19); -1 outside. The positions are
 // the kinds' skin kinds (core/champion_kinds.h).

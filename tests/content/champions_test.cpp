@@ -43,8 +43,7 @@ TEST(Champions, TheTableHasEveryKindWithinBounds) {
     EXPECT_EQ(core::ChampionIndex(s.champ), static_cast<int>(i));
     EXPECT_GE(s.attackCooldown, 1);
     // The pieces that never attack have nothing to show.
-    EXPECT_EQ(s.noSkill, !core::KindOf(s.champ).attacks)
-        << content::ChampionObjectName(s.champ);
+    EXPECT_EQ(s.noSkill, !core::KindOf(s.champ).attacks) << content::ChampionObjectName(s.champ);
     if (!s.noSkill) kinds.insert({s.lane, s.type});
   }
   // The champions differ by lane and specialisation.

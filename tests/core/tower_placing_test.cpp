@@ -290,6 +290,13 @@ TEST(TowerPlacing, TheIconRowLinesUpTheCountsFromTheLeftInElementOrder) {
   ExpectNear(row.GetChild(5)->transform().position(), row.position() + Vec3{0.565f, 0, 0});
   EXPECT_EQ(m.synergyIcons->synergyIconTexts[2]->text(), "1");
   EXPECT_EQ(m.synergyIcons->synergyIconTexts[5]->text(), "2");
+  // Each icon names its kind by the kind's short label.
+  for (auto [k, text] :
+       {std::pair{5, "케스토"}, std::pair{119, "몽둥이"}, std::pair{129, "술통"}}) {
+    const auto* label = row.GetChild(k)->transform().Find("synergyIconLabel");
+    ASSERT_NE(label, nullptr) << k;
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text(), text) << k;
+  }
 
   // A piece without counts above zero shows no icons.
   TowerBase& plain = board.Piece("Kestor1", 1);
