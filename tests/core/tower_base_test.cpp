@@ -506,4 +506,36 @@ TEST(TowerBase, TheOtherPlayersCopyFollowsTheOwner) {
   EXPECT_EQ(found, 1);
 }
 
+TEST(TowerBase, APeerMayPlayTheSwingsButNotCallTheBasicAttack) {
+  // "Attack" is for the piece's own animation events: the other player's call of it would
+  // fire this player's champion.
+  Room room;
+  auto mine = room.guest.network().Instantiate("Piece1", {}, Quat::Identity());
+  room.Step(1);
+  const int id = mine->GetComponent<engine::NetworkView>()->viewId();
+  auto* theirCopy = room.host.network().FindView(id);
+  ASSERT_NE(theirCopy, nullptr);
+  EXPECT_FALSE(theirCopy->RPC("Attack"));  // refused where it is sent
+
+  struct Case {
+    const char* method;
+    std::vector<engine::Value> args;
+    bool passes;
+  } cases[] = {
+      {"PlayAnimation", {std::string("Skill")}, true},
+      {"Attack", {}, false},
+  };
+  for (const Case& c : cases) {
+    // As if a peer that does not keep the rules had sent it.
+    engine::NetMessage m;
+    m.kind = engine::NetMessage::Kind::Call;
+    m.sender = 1;
+    m.viewId = id;
+    m.name = c.method;
+    m.values = c.args;
+    EXPECT_EQ(room.guest.network().Deliver(m), c.passes) << c.method;
+  }
+  EXPECT_EQ(mine->GetComponent<engine::Animator>()->currentState(), "Skill");
+}
+
 }  // namespace
