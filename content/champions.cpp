@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "champions/roster.h"
@@ -18,6 +14,7 @@
 #include "core/champion_kinds.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
+#include "engine/json_table.h"
 #include "engine/network.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -26,10 +23,12 @@ namespace content {
 
 namespace {
 
-using nlohmann::json;
+using engine::table::Name;
+using engine::table::Reader;
 using parts::AddSprite;
+using parts::Child;
 
-constexpr std::array<std::pair<const char*, core::Position>, 5> kLanes = {{
+constexpr std::array<Name<core::Position>, 5> kLanes = {{
     {"Top", core::Position::Top},
     {"Jungle", core::Position::Jungle},
     {"Mid", core::Position::Mid},
@@ -37,7 +36,7 @@ constexpr std::array<std::pair<const char*, core::Position>, 5> kLanes = {{
     {"Support", core::Position::Support},
 }};
 
-constexpr std::array<std::pair<const char*, core::ChampionType>, 4> kTypes = {{
+constexpr std::array<Name<core::ChampionType>, 4> kTypes = {{
     {"MinionSpecialist", core::ChampionType::MinionSpecialist},
     {"BossSpecialist", core::ChampionType::BossSpecialist},
     {"CrowdControlSpecialist", core::ChampionType::CrowdControlSpecialist},
@@ -46,81 +45,32 @@ constexpr std::array<std::pair<const char*, core::ChampionType>, 4> kTypes = {{
 
 constexpr int kTopGrade = 5;
 
-template <class T, size_t N>
-std::optional<T> Lookup(const std::array<std::pair<const char*, T>, N>& table,
-                        std::string_view name) {
-  for (const auto& [n, v] : table)
-    if (name == n) return v;
-  return std::nullopt;
-}
-
-// Reads one row; `fail` throws with the row's name.
-ChampionStats ReadRow(const json& row, const std::function<void(const std::string&)>& fail) {
-  static const std::array<std::string_view, 11> kKeys = {
-      "champion",       "lane",           "type",  "damage", "bossDamage", "critical",
-      "criticalDamage", "attackCooldown", "range", "master", "noSkill"};
-  if (!row.is_object()) fail("is not an object");
-  for (const auto& item : row.items())
-    if (std::find(kKeys.begin(), kKeys.end(), item.key()) == kKeys.end())
-      fail("has an unknown key '" + item.key() + "'");
-  auto need = [&](const char* key) -> const json& {
-    auto it = row.find(key);
-    if (it == row.end()) fail(std::string("lacks '") + key + "'");
-    return *it;
-  };
-  auto text = [&](const char* key) {
-    const json& v = need(key);
-    if (!v.is_string()) fail(std::string("'") + key + "' must be a string");
-    return v.get<std::string>();
-  };
-  auto stat = [&](const char* key, int32_t lo) {
-    const json& v = need(key);
-    if (!v.is_number_integer()) fail(std::string("'") + key + "' must be an integer");
-    int64_t n = v.get<int64_t>();
-    if (n < lo || n > std::numeric_limits<int32_t>::max())
-      fail(std::string("'") + key + "' must lie from " + std::to_string(lo) + " to 2147483647");
-    return static_cast<int32_t>(n);
-  };
-  auto flag = [&](const char* key) {
-    const json& v = need(key);
-    if (!v.is_boolean()) fail(std::string("'") + key + "' must be true or false");
-    return v.get<bool>();
-  };
-
+// Reads one row of the table.
+ChampionStats ReadRow(const Reader& row) {
+  row.Only({"champion", "lane", "type", "damage", "bossDamage", "critical", "criticalDamage",
+            "attackCooldown", "range", "master", "noSkill"});
   ChampionStats s;
-  std::string name = text("champion");
+  const Reader champion = row.At("champion");
+  std::string name = champion.String();
   const core::ChampionKind* kind = core::KindByObjectName(name);
-  if (!kind) fail("names no champion kind: '" + name + "'");
+  if (!kind) champion.Fail("names no champion kind: '" + name + "'");
   s.champ = kind->champ;
-  auto lane = Lookup(kLanes, text("lane"));
-  if (!lane) fail("has an unknown lane");
-  s.lane = *lane;
-  auto type = Lookup(kTypes, text("type"));
-  if (!type) fail("has an unknown type");
-  s.type = *type;
+  s.lane = row.Enum("lane", kLanes);
+  s.type = row.Enum("type", kTypes);
   // The grade factor multiplies the damage stats: they must fit at the top grade.
   const int32_t topFactor = core::GradeFactor(kTopGrade);
-  s.damage = stat("damage", 0);
-  s.bossDamage = stat("bossDamage", 0);
+  s.damage = row.Int("damage", 0);
+  s.bossDamage = row.Int("bossDamage", 0);
   for (auto [key, v] : {std::pair{"damage", s.damage}, std::pair{"bossDamage", s.bossDamage}})
     if (v > std::numeric_limits<int32_t>::max() / topFactor)
-      fail(std::string("'") + key + "' overflows at grade 5");
-  s.critical = stat("critical", 0);
-  s.criticalDamage = stat("criticalDamage", 0);
-  s.attackCooldown = stat("attackCooldown", 1);
-  const json& range = need("range");
-  if (!range.is_number() || !(range.get<double>() > 0.0) || range.get<double>() > 1000.0)
-    fail("'range' must be a number above 0 (and at most 1000)");
-  s.range = range.get<float>();
-  s.master = flag("master");
-  s.noSkill = flag("noSkill");
+      row.At(key).Fail("overflows at grade 5");
+  s.critical = row.Int("critical", 0);
+  s.criticalDamage = row.Int("criticalDamage", 0);
+  s.attackCooldown = row.Int("attackCooldown", 1);
+  s.range = row.FloatAbove("range", 0.0f, 1000.0f);
+  s.master = row.Bool("master");
+  s.noSkill = row.Bool("noSkill");
   return s;
-}
-
-engine::GameObject& AddChild(engine::GameObject& parent, const char* name) {
-  auto child = engine::Engine::NewTemplate(name);
-  child->transform().SetParent(&parent, false);
-  return *child;
 }
 
 // "champion_" and the object name in lower case, words joined by '_' ("champion_gold_bar").
@@ -150,38 +100,20 @@ engine::AnimState SwingState(const char* name, float length) {
 }  // namespace
 
 std::vector<ChampionStats> LoadChampionTable(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::exception& ex) {
-    throw std::runtime_error(path + ": not JSON: " + ex.what());
-  }
-  if (!doc.is_object() || !doc.contains("champions") || !doc["champions"].is_array() ||
-      doc.size() != 1)
-    throw std::runtime_error(path + ": must be an object with the one key \"champions\", a list");
-
+  const Reader doc = Reader::Open(path);
+  doc.Exactly({"champions"});
   std::vector<std::optional<ChampionStats>> rows(core::kChampCount);
-  const json& list = doc["champions"];
-  for (size_t i = 0; i < list.size(); ++i) {
-    const json& row = list[i];
-    std::string entry = "entry " + std::to_string(i);
-    if (row.is_object() && row.contains("champion") && row["champion"].is_string())
-      entry += " (" + row["champion"].get<std::string>() + ")";
-    auto fail = [&](const std::string& what) {
-      throw std::runtime_error(path + ": " + entry + " " + what);
-    };
-    ChampionStats s = ReadRow(row, fail);
+  for (const Reader& row : doc.At("champions").Items()) {
+    ChampionStats s = ReadRow(row);
     auto& slot = rows[static_cast<size_t>(core::ChampionIndex(s.champ))];
-    if (slot) fail("repeats a kind listed before");
+    if (slot) row.At("champion").Fail("repeats a kind listed before");
     slot = s;
   }
   std::vector<ChampionStats> table;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i])
-      throw std::runtime_error(path + ": no entry for champion '" +
-                               core::kChampionKinds[i].objectName + "'");
+      doc.At("champions")
+          .Fail(std::string("no entry for champion '") + core::kChampionKinds[i].objectName + "'");
     table.push_back(*rows[i]);
   }
   return table;
@@ -241,22 +173,22 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   auto& animator = root->AddComponent<engine::Animator>();
   animator.SetController(core::KindOf(s.champ).threeSkills ? threeSkillController : controller);
 
-  auto& range = AddChild(*root, "Range");
+  auto& range = Child(*root, "Range");
   AddSprite(range, "champion_range", 1);
   range.transform().SetLocalScale({s.range, s.range, 1.0f});
   range.SetActive(false);
 
-  auto& tile = AddChild(*root, "Tile");
+  auto& tile = Child(*root, "Tile");
   AddSprite(tile, "champion_grade" + std::to_string(grade), 2);
-  auto& badge = AddChild(tile, "TierBadge");
+  auto& badge = Child(tile, "TierBadge");
   AddSprite(badge, "champion_tier_badge", 3);
   badge.transform().SetLocalPosition({0.3f, -0.3f, -0.01f});
   badge.SetActive(false);
 
-  auto& body = AddChild(*root, "Body");
-  auto& figure = AddChild(body, "Figure");
+  auto& body = Child(*root, "Body");
+  auto& figure = Child(body, "Figure");
   AddSprite(figure, BodySprite(name), 4);
-  AddSprite(AddChild(figure, "Frame"), "champion_frame", 5);
+  AddSprite(Child(figure, "Frame"), "champion_frame", 5);
   return root;
 }
 

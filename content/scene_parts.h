@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class GameObject;
@@ -29,5 +30,11 @@ engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::
 
 // Adds a sprite renderer drawing `sprite` at sorting order `order`.
 engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int order = 0);
+
+// A handle to a component.
+template <class T>
+engine::Handle<T> H(T& c) {
+  return engine::Handle<T>(&c);
+}
 
 }  // namespace content::parts

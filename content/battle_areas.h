@@ -1,0 +1,49 @@
+// The areas of the battle scene. Each reads its part of battle.json once at start-up (the
+// reader's errors name the file and the path) and builds it into every battle;
+// battle_scene.cpp reads and builds them in the fixed order of its one list.
+#pragma once
+
+#include <memory>
+
+#include "engine/json_table.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace match {
+class IngameManager;
+}  // namespace match
+
+namespace content::battle {
+
+// What an area builds into: the battle manager and the scene's roots.
+struct Scene {
+  engine::Engine& e;
+  match::IngameManager& m;
+  engine::GameObject& board;   // board units
+  engine::GameObject& canvas;  // screen pixels
+  engine::GameObject& sounds;
+};
+
+class Area {
+ public:
+  virtual ~Area() = default;
+  virtual void Build(Scene& s) const = 0;
+};
+
+using AreaReader = std::unique_ptr<const Area> (*)(const engine::table::Reader& doc);
+
+// battle_board.cpp: the slots with their highlights, the waiting places, the lane and the
+// enemies' path.
+std::unique_ptr<const Area> ReadBoard(const engine::table::Reader& doc);
+// battle_hud.cpp: the HUD bar and texts, difficulty, sound button, volume slider, mastery
+// icons, the notice lines and the deal meter.
+std::unique_ptr<const Area> ReadHud(const engine::table::Reader& doc);
+// battle_hud.cpp: the floating-text templates.
+std::unique_ptr<const Area> ReadFloatingTexts(const engine::table::Reader& doc);
+// battle_sounds.cpp: the battle's sounds.
+std::unique_ptr<const Area> ReadSounds(const engine::table::Reader& doc);
+
+}  // namespace content::battle
