@@ -18,12 +18,11 @@
 // the wait screen lies under the draft, every menu a button opens lies over it.
 #include "content/battle_ui.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,9 +50,7 @@ using engine::GameObject;
 using engine::Handle;
 using engine::Vec2;
 using engine::Vec3;
-using json = nlohmann::json;
-using parts::AsVec2;
-using parts::Need;
+using engine::table::Reader;
 using parts::Screen;
 
 constexpr const char* kFile = "battle_ui.json";
@@ -91,8 +88,7 @@ struct Element {
 };
 
 struct Layout {
-  std::string path;
-  json elements;
+  std::optional<Reader> elements;
   Vec2 screenX, screenY;
   float pixelsPerUnit = 80.0f;
   std::vector<std::string> speedImages, minimizeImages;
@@ -101,87 +97,53 @@ struct Layout {
   Element Get(const std::string& name) const;
 };
 
-std::vector<std::string> Strings(const json& j, const std::string& key, const std::string& where,
-                                 size_t size) {
-  const json& v = Need(j, key, where);
-  if (!v.is_array() || v.size() != size)
-    engine::table::Fail(where + ": " + key, "must be a list of " + std::to_string(size));
-  std::vector<std::string> out;
-  for (const json& s : v) out.push_back(engine::table::String(s, where, key.c_str()));
-  return out;
-}
+constexpr engine::table::Name<engine::TextAlign> kAligns[] = {
+    {"left", engine::TextAlign::Left}, {"center", engine::TextAlign::Center}};
 
 Element Layout::Get(const std::string& name) const {
-  const std::string where = path + ": elements." + name;
-  const json& j = Need(elements, name, path + ": elements");
-  if (!j.is_object()) engine::table::Fail(where, "must be an object");
-  static const char* const kKeys[] = {"screen", "size",   "sprite", "text", "fontSize", "color",
-                                      "box",    "textAt", "align",  "step", "columns"};
-  for (const auto& item : j.items()) {
-    bool known = false;
-    for (const char* k : kKeys) known = known || item.key() == k;
-    if (!known) engine::table::Fail(where, "unknown key '" + item.key() + "'");
-  }
+  const Reader j = elements->At(name);
+  j.Only({"screen", "size", "sprite", "text", "fontSize", "color", "box", "textAt", "align", "step",
+          "columns"});
   Element e;
-  e.screen = AsVec2(Need(j, "screen", where), where + ".screen");
+  e.screen = j.Vec2("screen");
   e.textAt = e.screen;
-  if (j.contains("size")) e.size = AsVec2(j["size"], where + ".size");
-  if (j.contains("sprite")) e.sprite = engine::table::String(j["sprite"], where, "sprite");
-  if (j.contains("text")) {
-    e.text = engine::table::String(j["text"], where, "text");
+  if (j.Has("size")) e.size = j.Vec2("size");
+  if (j.Has("sprite")) e.sprite = j.String("sprite");
+  if (j.Has("text")) {
+    e.text = j.String("text");
     e.hasText = true;
   }
-  if (j.contains("fontSize")) {
-    if (!j["fontSize"].is_number() || !(j["fontSize"].get<float>() > 0.0f))
-      engine::table::Fail(where + ".fontSize", "must be a number above 0");
-    e.fontSize = j["fontSize"].get<float>();
-  }
-  if (j.contains("color") &&
-      !engine::ParseHexColor(engine::table::String(j["color"], where, "color"), e.color))
-    engine::table::Fail(where + ".color", "must be a colour like #rrggbb");
-  if (j.contains("box")) e.box = AsVec2(j["box"], where + ".box");
-  if (j.contains("textAt")) e.textAt = AsVec2(j["textAt"], where + ".textAt");
-  if (j.contains("align")) {
-    const std::string a = engine::table::String(j["align"], where, "align");
-    if (a == "left") {
-      e.align = engine::TextAlign::Left;
-    } else if (a != "center") {
-      engine::table::Fail(where + ".align", "must be \"left\" or \"center\"");
-    }
-  }
-  if (j.contains("step")) {
-    if (j["step"].is_number()) {
-      e.step = {j["step"].get<float>(), 0.0f};
-    } else {
-      e.step = AsVec2(j["step"], where + ".step");
-    }
-  }
-  if (j.contains("columns")) {
-    if (!j["columns"].is_number_integer() || j["columns"].get<int>() < 1)
-      engine::table::Fail(where + ".columns", "must be a whole number of at least 1");
-    e.columns = j["columns"].get<int>();
-  }
+  if (j.Has("fontSize")) e.fontSize = j.FloatAbove("fontSize");
+  if (j.Has("color")) e.color = j.Color("color");
+  if (j.Has("box")) e.box = j.Vec2("box");
+  if (j.Has("textAt")) e.textAt = j.Vec2("textAt");
+  if (j.Has("align")) e.align = j.Enum("align", kAligns);
+  // A row (a number) or a grid ([x, y]) of copies.
+  if (j.Has("step")) e.step = j.At("step").json().is_number() ? Vec2{j.Float("step"), 0.0f}
+                                                              : j.Vec2("step");
+  if (j.Has("columns")) e.columns = j.Int("columns", 1, 1000);
   return e;
 }
 
 Layout ReadLayout() {
+  const Reader doc = Reader::Open(ContentPath(kFile));
+  doc.Only({"layout", "camera", "elements", "speedImages", "minimizeImages", "touchEffect",
+            "sprites"});
   Layout l;
-  l.path = ContentPath(kFile);
-  const json doc = engine::table::ReadObject(l.path);
-  l.elements = Need(doc, "elements", l.path);
-  if (!l.elements.is_object()) engine::table::Fail(l.path + ": elements", "must be an object");
-  const json& camera = Need(doc, "camera", l.path);
-  l.screenX = AsVec2(Need(camera, "screenX", l.path + ": camera"), l.path + ": camera.screenX");
-  l.screenY = AsVec2(Need(camera, "screenY", l.path + ": camera"), l.path + ": camera.screenY");
-  const json& ppu = Need(camera, "pixelsPerUnit", l.path + ": camera");
-  if (!ppu.is_number() || ppu.get<float>() < 60.0f || ppu.get<float>() > 100.0f)
-    engine::table::Fail(l.path + ": camera.pixelsPerUnit", "must be a number from 60 to 100");
-  l.pixelsPerUnit = ppu.get<float>();
-  if (l.screenX.x > l.screenX.y || l.screenY.x > l.screenY.y)
-    engine::table::Fail(l.path + ": camera", "a minimum above its maximum");
-  l.speedImages = Strings(doc, "speedImages", l.path, 3);
-  l.minimizeImages = Strings(doc, "minimizeImages", l.path, 2);
-  l.touchEffect = engine::table::String(Need(doc, "touchEffect", l.path), l.path, "touchEffect");
+  l.elements = doc.At("elements");
+  if (!l.elements->IsObject()) l.elements->Fail("expected an object");
+  const Reader camera = doc.At("camera");
+  camera.Only({"screenX", "screenY", "pixelsPerUnit"});
+  l.screenX = camera.Vec2("screenX");
+  l.screenY = camera.Vec2("screenY");
+  l.pixelsPerUnit = camera.Float("pixelsPerUnit", 60.0f, 100.0f);
+  if (l.screenX.x > l.screenX.y) camera.At("screenX").Fail("expected [minimum, maximum]");
+  if (l.screenY.x > l.screenY.y) camera.At("screenY").Fail("expected [minimum, maximum]");
+  l.speedImages = doc.Strings("speedImages", 3, 3);
+  l.minimizeImages = doc.Strings("minimizeImages", 2, 2);
+  l.touchEffect = doc.Text("touchEffect");
+  // Every element is checked now, so that a bad one fails at start-up.
+  for (const auto& item : l.elements->json().items()) l.Get(item.key());
   return l;
 }
 
@@ -842,6 +804,7 @@ void Builder::WireScene(GameObject& /*root*/) {
 }  // namespace
 
 void RegisterBattleUi(engine::Engine& e) {
+  ReadLayout();  // a fault shows at start-up
   AddSprites(e, ContentPath(kFile));
 }
 

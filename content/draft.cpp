@@ -1,7 +1,5 @@
 #include "content/draft.h"
 
-#include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 #include "content/champions.h"
@@ -23,11 +21,9 @@ namespace content {
 namespace {
 
 using engine::GameObject;
-using json = nlohmann::json;
+using engine::table::Reader;
 using parts::AddSprite;
-using parts::AsVec2;
 using parts::Child;
-using parts::Need;
 
 constexpr const char* kFile = "draft.json";
 constexpr size_t kPanels = 5;
@@ -41,27 +37,12 @@ constexpr int kCheckOrder = 150;
 
 // ---- reading ----
 
-const json& List(const json& j, const char* key, const std::string& where, size_t size) {
-  const json& v = Need(j, key, where);
-  if (!v.is_array() || (size && v.size() != size))
-    engine::table::Fail(where + "." + key, size ? "must be a list of " + std::to_string(size)
-                                                : std::string("must be a list"));
-  return v;
-}
-
-std::vector<std::string> Strings(const json& j, const char* key, const std::string& where,
-                                 size_t size) {
-  std::vector<std::string> out;
-  for (const json& v : List(j, key, where, size))
-    out.push_back(engine::table::String(v, where, key));
-  return out;
-}
-
-int RosterPositionOf(const std::string& name, const std::string& where) {
+int RosterPositionOf(const Reader& kind) {
+  const std::string name = kind.String();
   for (int k = 0; k < match::kRosterSize; ++k)
     if (name == ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k))))
       return k;
-  engine::table::Fail(where, "'" + name + "' is no champion kind with skins");
+  kind.Fail("'" + name + "' is no champion kind with skins");
 }
 
 // ---- building ----
@@ -142,44 +123,37 @@ std::vector<engine::Handle<GameObject>> BuildGoldCards(const engine::Engine& e) 
 }  // namespace
 
 DraftData LoadDraftData() {
-  const std::string path = ContentPath(kFile);
-  const json doc = engine::table::ReadObject(path);
+  const Reader doc = Reader::Open(ContentPath(kFile));
+  doc.Only({"layout", "screen", "cardStep", "panels", "pickImages", "goldMenuTitle",
+            "hiddenTowers", "tierChecks"});
   DraftData d;
-  d.screen = AsVec2(Need(doc, "screen", path), path + ": screen");
-  const json& step = Need(doc, "cardStep", path);
-  if (!step.is_number() || !(step.get<float>() > 0.0f))
-    engine::table::Fail(path + ": cardStep", "must be a number above 0");
-  d.cardStep = step.get<float>();
+  d.screen = doc.Vec2("screen");
+  d.cardStep = doc.FloatAbove("cardStep");
 
   std::vector<bool> seen(match::kRosterSize, false);
-  const json& panels = List(doc, "panels", path, kPanels);
-  for (size_t r = 0; r < panels.size(); ++r) {
-    const std::string where = path + ": panels[" + std::to_string(r) + "]";
+  const Reader panels = doc.At("panels");
+  for (const Reader& panel : panels.Items(kPanels, kPanels)) {
+    panel.Only({"title", "kinds"});
     DraftData::Panel p;
-    p.title = engine::table::String(Need(panels[r], "title", where), where, "title");
-    for (const std::string& name : Strings(panels[r], "kinds", where, 0)) {
-      int k = RosterPositionOf(name, where + ".kinds");
-      if (seen[static_cast<size_t>(k)])
-        engine::table::Fail(where + ".kinds", "'" + name + "' stands on more than one panel");
+    p.title = panel.String("title");
+    // A pair at least.
+    for (const Reader& kind : panel.At("kinds").Items(2)) {
+      int k = RosterPositionOf(kind);
+      if (seen[static_cast<size_t>(k)]) kind.Fail("stands on more than one panel");
       seen[static_cast<size_t>(k)] = true;
       p.positions.push_back(k);
     }
-    if (p.positions.size() < 2) engine::table::Fail(where + ".kinds", "a pair needs two kinds");
     d.panels.push_back(std::move(p));
   }
   for (int k = 0; k < match::kRosterSize; ++k)
     if (!seen[static_cast<size_t>(k)])
-      engine::table::Fail(
-          path + ": panels",
-          std::string("no panel offers '") +
-              ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k))) + "'");
+      panels.Fail(std::string("no panel offers '") +
+                  ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k))) + "'");
 
-  d.pickImages = Strings(doc, "pickImages", path, 2);
-  d.goldMenuTitle = engine::table::String(Need(doc, "goldMenuTitle", path), path, "goldMenuTitle");
-  d.hiddenTowers = Strings(doc, "hiddenTowers", path, kHiddenTowers);
-  const json& checks = List(doc, "tierChecks", path, 2);
-  for (size_t i = 0; i < checks.size(); ++i)
-    d.tierChecks.push_back(AsVec2(checks[i], path + ": tierChecks[" + std::to_string(i) + "]"));
+  d.pickImages = doc.Strings("pickImages", 2, 2);
+  d.goldMenuTitle = doc.String("goldMenuTitle");
+  d.hiddenTowers = doc.Strings("hiddenTowers", kHiddenTowers, kHiddenTowers);
+  for (const Reader& at : doc.At("tierChecks").Items(2, 2)) d.tierChecks.push_back(at.Vec2());
   return d;
 }
 

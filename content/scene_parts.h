@@ -1,8 +1,7 @@
-// Small pieces the content builders share: reading common values of a layout file, canvas
-// positions, and making child objects and sprites.
+// Small pieces the content builders share: canvas positions, and making child objects and
+// sprites. (Data files are read with engine/json_table.h.)
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/math.h"
@@ -14,13 +13,6 @@ class SpriteRenderer;
 }  // namespace engine
 
 namespace content::parts {
-
-// The member `key` of the object `j`; throws naming `where` when `j` is no object or lacks it.
-const nlohmann::json& Need(const nlohmann::json& j, const std::string& key,
-                           const std::string& where);
-
-// `v` as [x, y]; throws naming `where` otherwise.
-engine::Vec2 AsVec2(const nlohmann::json& v, const std::string& where);
 
 // Canvas coordinates from a screen position (x right, y down, from the top-left corner).
 engine::Vec3 Screen(engine::Vec2 p);

@@ -1,7 +1,7 @@
 #include "content/levels/level_tables.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "content/content.h"
 #include "content/enemies.h"
@@ -13,8 +13,7 @@ namespace content {
 
 namespace {
 
-using engine::table::Fail;
-using nlohmann::json;
+using engine::table::Reader;
 
 // The field holds 40 enemies: a larger group can only lose the run.
 constexpr int32_t kMaxCount = 40;
@@ -30,35 +29,20 @@ engine::GameObject* EnemyTemplate(engine::Engine& e, const std::string& name, bo
   return t;
 }
 
-core::LevelDesign ReadRow(engine::Engine& e, const json& row, const std::string& where,
-                          bool& registered) {
-  if (!row.is_object()) Fail(where, "expected an object with \"enemys\" and \"counts\"");
-  for (const auto& [key, value] : row.items())
-    if (key != "enemys" && key != "counts") Fail(where, "unknown key '" + key + "'");
-  if (!row.contains("enemys") || !row["enemys"].is_array() || row["enemys"].empty())
-    Fail(where, "'enemys' must be a non-empty array of enemy names");
-  if (!row.contains("counts") || !row["counts"].is_array())
-    Fail(where, "'counts' must be an array of integers");
-  const json& names = row["enemys"];
-  const json& counts = row["counts"];
-  if (counts.size() != names.size())
-    Fail(where, "'counts' must have one entry per entry of 'enemys'");
-
+core::LevelDesign ReadRow(engine::Engine& e, const Reader& row, bool& registered) {
+  row.Exactly({"enemys", "counts"});
+  const std::vector<Reader> names = row.At("enemys").Items(1);
+  const std::vector<Reader> counts = row.At("counts").Items(names.size(), names.size());
   core::LevelDesign design;
   for (size_t g = 0; g < names.size(); ++g) {
-    const std::string at = where + ", group " + std::to_string(g);
-    const std::string name = engine::table::String(names[g], at, "enemys");
+    const std::string name = names[g].String();
     engine::GameObject* t = EnemyTemplate(e, name, registered);
-    if (!t) Fail(at, "no enemy template named '" + name + "'");
+    if (!t) names[g].Fail("no enemy template named '" + name + "'");
     const auto* enemy = t->GetComponent<core::EnemyBase>();
-    if (!enemy) Fail(at, "the template '" + name + "' is not an enemy");
-    if (enemy->jungle) Fail(at, "'" + name + "' is a jungle monster");
-    if (!counts[g].is_number_integer()) Fail(at, "'counts' must be integers");
-    const auto count = counts[g].get<int64_t>();
-    if (count < 1 || count > kMaxCount)
-      Fail(at, "a count must be from 1 to " + std::to_string(kMaxCount));
+    if (!enemy) names[g].Fail("the template '" + name + "' is not an enemy");
+    if (enemy->jungle) names[g].Fail("'" + name + "' is a jungle monster");
     design.enemys.emplace_back(t->shared_from_this());
-    design.counts.push_back(static_cast<int32_t>(count));
+    design.counts.push_back(counts[g].Int(1, kMaxCount));
   }
   return design;
 }
@@ -74,12 +58,11 @@ std::vector<core::LevelDesign> LoadLevelTable(engine::Engine& e, int32_t stage) 
 }
 
 std::vector<core::LevelDesign> LoadLevelTableFile(engine::Engine& e, const std::string& path) {
-  const json rows = engine::table::ReadList(path, "levels");
-  if (rows.empty()) Fail(path, "'levels' has no rows");
+  const Reader doc = Reader::Open(path);
+  doc.Only({"notes", "levels"});
   std::vector<core::LevelDesign> table;
   bool registered = false;
-  for (size_t i = 0; i < rows.size(); ++i)
-    table.push_back(ReadRow(e, rows[i], path + ": level " + std::to_string(i + 1), registered));
+  for (const Reader& row : doc.At("levels").Items(1)) table.push_back(ReadRow(e, row, registered));
   return table;
 }
 

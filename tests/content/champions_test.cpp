@@ -63,17 +63,17 @@ TEST(Champions, AMalformedTableFailsNamingTheEntry) {
     std::string text;
     std::string says;
   } cases[] = {
-      {"not json", "not JSON"},
-      {R"({"champions": {}})", "\"champions\""},
-      {with("\"damage\": 14", "\"damage\": -1"), "entry 0 (Hubbok) 'damage'"},
-      {with("\"damage\": 14", "\"damage\": 200000000"), "overflows at grade 5"},
-      {with("\"attackCooldown\": 36", "\"attackCooldown\": 0"), "'attackCooldown'"},
-      {with("\"range\": 1.6", "\"range\": 0"), "'range'"},
-      {with("\"lane\": \"Top\"", "\"lane\": \"Left\""), "unknown lane"},
-      {with("\"master\": false", "\"master\": 0"), "'master'"},
-      {with("\"noSkill\": false", "\"noSkill\": false, \"speed\": 1"), "unknown key 'speed'"},
-      {with("\"champion\": \"Hubbok\"", "\"champion\": \"Nobody\""), "no champion kind"},
-      {R"({"champions": [)" + good + "," + good + "]}", "entry 1 (Hubbok) repeats"},
+      {"not json", "is not valid JSON"},
+      {R"({"champions": {}})", "/champions: expected a list"},
+      {with("\"damage\": 14", "\"damage\": -1"), "/champions/0/damage: expected a whole number from 0"},
+      {with("\"damage\": 14", "\"damage\": 200000000"), "/champions/0/damage: overflows at grade 5"},
+      {with("\"attackCooldown\": 36", "\"attackCooldown\": 0"), "/champions/0/attackCooldown: expected a whole number from 1"},
+      {with("\"range\": 1.6", "\"range\": 0"), "/champions/0/range: expected a number above 0 and at most 1000"},
+      {with("\"lane\": \"Top\"", "\"lane\": \"Left\""), "/champions/0/lane: expected one of \"Top\""},
+      {with("\"master\": false", "\"master\": 0"), "/champions/0/master: expected true or false"},
+      {with("\"noSkill\": false", "\"noSkill\": false, \"speed\": 1"), "/champions/0: unknown key \"speed\""},
+      {with("\"champion\": \"Hubbok\"", "\"champion\": \"Nobody\""), "/champions/0/champion: names no champion kind"},
+      {R"({"champions": [)" + good + "," + good + "]}", "/champions/1/champion: repeats"},
       {R"({"champions": [)" + good + "]}", "no entry for champion 'Kestor'"},
   };
   for (const auto& c : cases) {

@@ -75,24 +75,24 @@ TEST(EnemyTemplates, AMalformedEntryFailsNamingTheFileAndTheEntry) {
   };
   const Case cases[] = {
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 0, "speed": 0.1, "size": [1, 1]})",
-       "enemy 0 'A': 'maxHp' must be 1 or more"},
+       "/enemies/0/maxHp: expected a whole number from 1"},
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": -1, "size": [1, 1]})",
-       "'speed' must be 0 or more"},
+       "/enemies/0/speed: expected a number from 0"},
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1, "size": [1, 1],
            "flags": ["bos"]})",
-       "unknown flag 'bos'"},
+       "/enemies/0/flags/0: expected one of \"lastBoss\""},
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1, "size": [1, 1],
            "flags": ["mother"], "spawnObject": "Z", "spawnCount": 1})",
-       "'spawnObject' names 'Z', which is not listed before it"},
+       "/enemies/0/spawnObject: names 'Z', which is not listed before it"},
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1, "size": [1, 1],
            "flags": ["divide"]})",
-       "a mother or dividing enemy needs"},
+       "/enemies/0: a mother or dividing enemy needs"},
       {R"({"name": "A", "sprite": "nothing", "maxHp": 5, "speed": 1, "size": [1, 1]})",
-       "unknown sprite 'nothing'"},
+       "/enemies/0/sprite: unknown sprite 'nothing'"},
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1, "size": [1, 1],
            "hp": 3})",
-       "unknown key 'hp'"},
-      {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1})", "has no 'size'"},
+       "/enemies/0: unknown key \"hp\""},
+      {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1})", "/enemies/0: missing \"size\""},
   };
   // The real file's sprites and controller, with one enemy replaced.
   std::ifstream in(content::ContentPath("enemies.json"));

@@ -1,0 +1,109 @@
+// Content files with one fault each fail at start-up with an error that names the file, the
+// path of the bad value and what was expected.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "content/champions.h"
+#include "content/content.h"
+#include "content/enemies.h"
+#include "content/levels/level_tables.h"
+#include "engine/engine.h"
+#include "tests/engine/test_files.h"
+
+namespace {
+
+std::string Real(const std::string& file) {
+  std::ifstream in(content::ContentPath(file));
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void LoadChampions(const std::string& path) {
+  content::LoadChampionTable(path);
+}
+
+void LoadEnemies(const std::string& path) {
+  engine::Engine e;
+  content::RegisterEnemiesFrom(e, path);
+}
+
+void LoadLevels(const std::string& path) {
+  engine::Engine e;
+  content::LoadLevelTableFile(e, path);
+}
+
+TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
+  const struct {
+    const char* file;  // the real file, damaged by replacing `from` with `to`
+    std::function<void(const std::string&)> load;
+    std::string from, to;
+    std::string says;
+  } cases[] = {
+      // a wrong type
+      {"champions.json", LoadChampions, R"("critical": 10)", R"("critical": "10")",
+       "/champions/0/critical: expected a whole number"},
+      {"enemies.json", LoadEnemies, R"("size": [0.5, 0.5])", R"("size": 0.5)",
+       "/size: expected [x, y]"},
+      {"levels/stage0.json", LoadLevels, R"("levels": [)", R"("levels": {"a": [)",
+       "is not valid JSON"},
+      // a value out of range
+      {"champions.json", LoadChampions, R"("range": 1.6)", R"("range": 5000)",
+       "/champions/0/range: expected a number above 0 and at most 1000"},
+      {"enemies.json", LoadEnemies, R"("maxHp": 60,)", R"("maxHp": -60,)",
+       "/maxHp: expected a whole number from 1"},
+      {"champions.json", LoadChampions, R"("lane": "Top")", R"("lane": "Top ")",
+       "/champions/0/lane: expected one of \"Top\", \"Jungle\""},
+      // an unknown key
+      {"champions.json", LoadChampions, R"("noSkill": false})", R"("noSkill": false, "nosKill": 1})",
+       "/champions/0: unknown key \"nosKill\""},
+      {"enemies.json", LoadEnemies, R"("name": "Minion1",)", R"("name": "Minion1", "hp": 1,)",
+       "unknown key \"hp\""},
+      // a missing key
+      {"champions.json", LoadChampions, R"("master": false, )", "",
+       "/champions/0: missing \"master\""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = Real(c.file);
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    const std::string path = dir.Write("damaged.json", text);
+    try {
+      c.load(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& ex) {
+      const std::string what = ex.what();
+      EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(DamagedContent, AMissingFileIsNamed) {
+  TempDir dir;
+  const std::string path = dir.File("absent.json");
+  for (const auto& load : {std::function<void(const std::string&)>(LoadChampions),
+                           std::function<void(const std::string&)>(LoadEnemies),
+                           std::function<void(const std::string&)>(LoadLevels)}) {
+    try {
+      load(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& ex) {
+      EXPECT_EQ(std::string(ex.what()), path + ": can't be read");
+    }
+  }
+}
+
+// The real files load: the checks refuse only faults.
+TEST(DamagedContent, TheGameStartsWithItsOwnContent) {
+  engine::Engine e;
+  EXPECT_NO_THROW(content::RegisterContent(e));
+}
+
+}  // namespace
