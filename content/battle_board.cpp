@@ -155,7 +155,8 @@ std::unique_ptr<const Area> ReadBoard(const Reader& doc) {
   // The entry point and at least two loop points.
   for (const Reader& p : doc.At("path").Items(3)) {
     p.Only({"position", "look", "direction"});
-    l.path.push_back({p.Vec2("position"), p.Enum("look", kLooks), p.Enum("direction", kDirections)});
+    l.path.push_back(
+        {p.Vec2("position"), p.Enum("look", kLooks), p.Enum("direction", kDirections)});
   }
   l.pathPointSize = doc.Vec2("pathPointSize");
   l.laneSprite = doc.Text("laneSprite");

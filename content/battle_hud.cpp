@@ -40,7 +40,6 @@ struct TextSpec {
   std::string text;
 };
 
-
 TextSpec ReadText(const Reader& t) {
   t.Only({"screen", "fontSize", "color", "text"});
   return {t.Vec2("screen"), t.FloatAbove("fontSize"), t.Color("color"), t.String("text")};

@@ -87,15 +87,15 @@ class Sounds : public Area {
 
 std::unique_ptr<const Area> ReadSounds(const Reader& doc) {
   static constexpr const char* kNamed[] = {
-      "buySound", "buttonSound", "failSound", "clockSound",   "successSound", "sellSound",
-      "gameoverSound", "roundStartSound", "dieSound", "coinSound", "crystalSound", "lootSound",
-      "dropSound"};
+      "buySound",     "buttonSound",   "failSound",       "clockSound", "successSound",
+      "sellSound",    "gameoverSound", "roundStartSound", "dieSound",   "coinSound",
+      "crystalSound", "lootSound",     "dropSound"};
   Layout l;
   const Reader sounds = doc.At("sounds");
-  sounds.Only({"attackSounds", "buySound", "buttonSound", "failSound", "clockSound",
-               "successSound", "sellSound", "gameoverSound", "roundStartSound", "dieSound",
-               "coinSound", "crystalSound", "lootSound", "dropSound", "championSounds",
-               "championVolume", "jungleSounds", "jungleVolume"});
+  sounds.Only({"attackSounds", "buySound", "buttonSound", "failSound", "clockSound", "successSound",
+               "sellSound", "gameoverSound", "roundStartSound", "dieSound", "coinSound",
+               "crystalSound", "lootSound", "dropSound", "championSounds", "championVolume",
+               "jungleSounds", "jungleVolume"});
   const Reader attack = sounds.At("attackSounds");
   attack.Only({"count", "clip", "volume"});
   // The battle plays exactly 15 attack sounds in turn.
@@ -103,7 +103,8 @@ std::unique_ptr<const Area> ReadSounds(const Reader& doc) {
   l.attackSound = {attack.Text("clip"), attack.Float("volume", 0.0f, 1.0f)};
   for (const char* name : kNamed) l.namedSounds.emplace_back(name, ReadSound(sounds.At(name)));
   // One entry per champion index: a clip, or null where a kind has none.
-  for (const Reader& voice : sounds.At("championSounds").Items(core::kChampCount, core::kChampCount))
+  for (const Reader& voice :
+       sounds.At("championSounds").Items(core::kChampCount, core::kChampCount))
     l.championSounds.push_back(voice.IsNull() ? std::string() : voice.Text());
   l.championVolume = sounds.Float("championVolume", 0.0f, 1.0f);
   l.jungleSounds = sounds.Strings("jungleSounds");

@@ -145,8 +145,8 @@ float Reader::FloatAbove(float lo, float hi) const {
 }
 
 int32_t Reader::Int(int64_t lo, int64_t hi) const {
-  const bool any = lo <= std::numeric_limits<int32_t>::min() &&
-                   hi >= std::numeric_limits<int32_t>::max();
+  const bool any =
+      lo <= std::numeric_limits<int32_t>::min() && hi >= std::numeric_limits<int32_t>::max();
   const std::string expected =
       any ? std::string("expected a whole number")
           : "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);

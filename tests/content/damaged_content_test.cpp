@@ -46,20 +46,22 @@ TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
       // a wrong type
       {"champions.json", LoadChampions, R"("critical": 10)", R"("critical": "10")",
        "/champions/0/critical: expected a whole number"},
-      {"enemies.json", LoadEnemies, R"("size": [0.5, 0.5])", R"("size": 0.5)",
-       "/size: expected [x, y]"},
-      {"levels/stage0.json", LoadLevels, R"("levels": [)", R"("levels": {"a": [)",
-       "is not valid JSON"},
+      {"enemies.json", LoadEnemies, R"("speed": 0.04, "size": [0.5, 0.5])",
+       R"("speed": 0.04, "size": 0.5)", "/size: expected [x, y]"},
+      {"levels/stage0.json", LoadLevels, R"({"enemys": ["Minion2"], "counts": [8]})",
+       R"({"enemys": "Minion2", "counts": [8]})", "/levels/0/enemys: expected a list"},
       // a value out of range
       {"champions.json", LoadChampions, R"("range": 1.6)", R"("range": 5000)",
        "/champions/0/range: expected a number above 0 and at most 1000"},
+      {"levels/stage0.json", LoadLevels, R"("counts": [8])", R"("counts": [80])",
+       "/levels/0/counts/0: expected a whole number from 1 to 40"},
       {"enemies.json", LoadEnemies, R"("maxHp": 60,)", R"("maxHp": -60,)",
        "/maxHp: expected a whole number from 1"},
       {"champions.json", LoadChampions, R"("lane": "Top")", R"("lane": "Top ")",
        "/champions/0/lane: expected one of \"Top\", \"Jungle\""},
       // an unknown key
-      {"champions.json", LoadChampions, R"("noSkill": false})", R"("noSkill": false, "nosKill": 1})",
-       "/champions/0: unknown key \"nosKill\""},
+      {"champions.json", LoadChampions, R"("noSkill": false})",
+       R"("noSkill": false, "nosKill": 1})", "/champions/0: unknown key \"nosKill\""},
       {"enemies.json", LoadEnemies, R"("name": "Minion1",)", R"("name": "Minion1", "hp": 1,)",
        "unknown key \"hp\""},
       // a missing key
