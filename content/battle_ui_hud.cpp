@@ -1,0 +1,125 @@
+// The battle screen's HUD controls: the drag area over the board, the strip of main buttons
+// with their tooltips and the automatic merge's buttons, the top buttons (settings, quests,
+// skip, speed, sound, the deal meter's tabs and folding panel), and the item and obstacle
+// panels.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/battle_ui_builder.h"
+#include "content/content.h"
+#include "content/scene_parts.h"
+#include "core/board_pieces.h"
+#include "core/enums.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "input/controller.h"
+#include "match/battle_holders.h"
+#include "match/ingame_manager.h"
+
+namespace content::ui {
+
+using engine::Handle;
+using engine::Vec3;
+
+// ---- the strip ----
+
+void Builder::BuildStrip(GameObject& root) {
+  const Element area = l_.Get("screenArea");
+  GameObject& screenArea = Node(root, "screenArea", area.screen, 1.0f);
+  TapArea(screenArea, area.size);
+  c_.screenArea = screenArea.handle();
+  GameObject& menuArea = Panel(root, "menuArea", l_.Get("menuArea"), kStripOrder, 0.5f);
+  c_.menuArea = menuArea.handle();
+
+  GameObject& icons = Node(root, "IconContext", {360.0f, 640.0f}, 0.0f);
+  iconContext_ = &icons;
+  m_.iconContext = icons.handle();
+  c_.SummonButton = MainButton(icons, "SummonButton", kButtonOrder);
+  c_.SellButton = MainButton(icons, "SellButton", kButtonOrder);
+  c_.UpgradeButton = MainButton(icons, "UpgradeButton", kButtonOrder);
+  c_.DragonButton = MainButton(icons, "DragonButton", kButtonOrder);
+  for (int k = 0; k < 4; ++k) {
+    const std::string n = std::to_string(k);
+    c_.iconButtons.push_back(
+        Panel(icons, "iconButton" + n, l_.Get("tip" + n), kButtonOrder + 2, -0.05f).handle());
+    GameObject& box = Panel(root, "iconInfoBox" + n, l_.Get("tooltip" + n), kTooltipOrder, -0.3f);
+    box.SetActive(false);
+    c_.iconInfoBoxes.push_back(box.handle());
+  }
+  for (int k = 0; k < 2; ++k)
+    c_.autoTierButtons.push_back(ButtonNode(icons, "autoTierButton" + std::to_string(k),
+                                            l_.Get("autoTier" + std::to_string(k)), kButtonOrder)
+                                     .handle());
+  c_.autoUpgradeButton = ButtonNode(icons, "autoUpgradeButton", l_.Get("autoUpgradeButton"),
+                                    kButtonOrder, &c_.autoUpgradeAnimator)
+                             .handle();
+}
+
+// ---- the top ----
+
+void Builder::BuildTop(GameObject& root) {
+  c_.settingButton =
+      ButtonNode(root, "settingButton", l_.Get("settingButton"), kButtonOrder, &c_.settingAnimator)
+          .handle();
+  c_.questButton =
+      ButtonNode(root, "questButton", l_.Get("questButton"), kButtonOrder, &c_.questAnimator)
+          .handle();
+  c_.skipButton =
+      ButtonNode(root, "skipButton", l_.Get("skipButton"), kButtonOrder, &c_.skipAnimator).handle();
+  Element speed = l_.Get("speedButton");
+  speed.sprite = l_.speedImages[0];
+  GameObject& speedButton = Panel(root, "speedButton", speed, kButtonOrder);
+  c_.speedButton = speedButton.handle();
+  c_.speedRenderer = speedButton.GetHandle<engine::SpriteRenderer>();
+  c_.speedImages = l_.speedImages;
+
+  // The sound button's tap area lies on the manager's sound image.
+  if (m_.soundButtonImage) {
+    const Vec3 at = m_.soundButtonImage->transform().position();
+    const Vec2 screen = screenCamera_.WorldToScreenPoint(at);
+    const engine::SpriteDef* def = e_.render().FindSprite(m_.soundButtonImage->sprite);
+    GameObject& sound = Node(root, "soundButton", screen, -0.01f);
+    TapArea(sound, def ? def->size : Vec2{56.0f, 56.0f});
+    c_.soundButton = sound.handle();
+  }
+
+  // The damage meter's tabs and its folding panel: page 0 is the meter, page 1 the lanes.
+  for (int k = 0; k < 2; ++k)
+    c_.dealMeterButtons.push_back(ButtonNode(root, "dealMeterButton" + std::to_string(k),
+                                             l_.Get("dealTab" + std::to_string(k)), kButtonOrder)
+                                      .handle());
+  GameObject& panel = Node(root, "DealPanel", {360.0f, 640.0f}, 0.0f);
+  auto& fold = panel.AddComponent<engine::Animator>();
+  fold.unscaledTime = true;
+  fold.SetController(DealPanelController());
+  c_.dealAnimator = Handle<engine::Animator>(&fold);
+  dealPanel_ = &panel;
+  GameObject& lanes = Panel(panel, "reinforcePage", l_.Get("reinforcePage"), kStripOrder, 0.0f);
+  lanes.SetActive(false);
+  c_.dealMeters = {{}, lanes.handle()};
+}
+
+// ---- the item and obstacle panels ----
+
+void Builder::BuildPanels(GameObject& root) {
+  GameObject& item = Panel(root, "itemInfoBox", l_.Get("itemInfoBox"), kPanelOrder, -0.2f);
+  Label(item, "itemInfoLabel0", l_.Get("itemInfoLabel0"), kPanelOrder + 1);
+  Label(item, "itemInfoLabel1", l_.Get("itemInfoLabel1"), kPanelOrder + 1);
+  m_.itemInfoTexts.clear();
+  for (int k = 0; k < 3; ++k) {
+    const std::string n = "itemInfoText" + std::to_string(k);
+    m_.itemInfoTexts.push_back(Handle<engine::Text>(&Label(item, n, l_.Get(n), kPanelOrder + 1)));
+  }
+  item.SetActive(false);
+  m_.itemInfoBox = item.handle();
+  GameObject& stone = Panel(root, "stoneInfoBox", l_.Get("stoneInfoBox"), kPanelOrder, -0.2f);
+  stone.SetActive(false);
+  m_.stoneInfoBox = stone.handle();
+}
+
+}  // namespace content::ui
