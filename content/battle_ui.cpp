@@ -1,6 +1,7 @@
 // The battle screen's buttons, menus and dialogs. Positions, sizes, sprites and texts are data
-// (content/battle_ui.json); this file turns them into scene objects and wires them to the
-// touch controller and the battle manager.
+// (content/battle_ui.json); this file reads it, holds the builder's shared pieces, calls the
+// areas (battle_ui_hud.cpp, battle_ui_bag.cpp, battle_ui_menus.cpp) in the fixed order of
+// `Builder::BuildRoot`, and wires them to the touch controller and the battle manager.
 //
 // Everything is built under one root in the HUD canvas (units: screen pixels), at these
 // depths (a hit test takes the object nearest the camera, the smallest z):
@@ -49,7 +50,6 @@ using parts::Screen;
 namespace {
 
 constexpr const char* kFile = "battle_ui.json";
-constexpr int kTouchOrder = 900;
 
 constexpr engine::table::Name<engine::TextAlign> kAligns[] = {
     {"left", engine::TextAlign::Left}, {"center", engine::TextAlign::Center}};

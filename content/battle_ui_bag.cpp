@@ -1,22 +1,11 @@
 // The bag: its places under the button strip, each with an icon holder in world units and
 // its item icon.
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "content/battle_ui_builder.h"
-#include "content/content.h"
-#include "content/scene_parts.h"
 #include "core/board_pieces.h"
-#include "core/enums.h"
-#include "engine/engine.h"
-#include "engine/physics.h"
 #include "engine/render.h"
-#include "input/controller.h"
-#include "match/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content::ui {

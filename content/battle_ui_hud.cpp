@@ -2,23 +2,12 @@
 // with their tooltips and the automatic merge's buttons, the top buttons (settings, quests,
 // skip, speed, sound, the deal meter's tabs and folding panel), and the item and obstacle
 // panels.
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "content/battle_ui_builder.h"
-#include "content/content.h"
-#include "content/scene_parts.h"
-#include "core/board_pieces.h"
-#include "core/enums.h"
 #include "engine/engine.h"
-#include "engine/physics.h"
 #include "engine/render.h"
-#include "input/controller.h"
-#include "match/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content::ui {
