@@ -9,6 +9,7 @@
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/null_safe.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
 #include "match/ingame_manager.h"
@@ -18,6 +19,8 @@ namespace input {
 namespace {
 
 using engine::GameObject;
+using engine::Play;
+using engine::SetActive;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -33,14 +36,6 @@ constexpr float kCameraZ = -10.0f;
 constexpr float kIconHome = 0.5f;
 constexpr int32_t kStonePrice = 10;
 constexpr float kFieldItemZ = -1.6f;
-
-void SetActive(const Controller::ObjectHandle& o, bool active) {
-  if (o) o->SetActive(active);
-}
-
-void Play(const engine::Handle<engine::AudioSource>& s) {
-  if (s) s->Play();
-}
 
 GameObject* FirstChild(GameObject& o) {
   return o.transform().childCount() > 0 ? o.transform().GetChild(0) : nullptr;

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/network.h"
+#include "engine/null_safe.h"
 #include "engine/prefs.h"
 #include "input/controller.h"
 #include "match/ingame_manager.h"
@@ -25,24 +26,19 @@ namespace input {
 namespace {
 
 using engine::GameObject;
+using engine::Play;
+using engine::SetActive;
+using engine::SetText;
 
 // Restarts and returns to the main menu show an interstitial advertisement from this level.
 constexpr int32_t kInterstitialLevel = 10;
-
-void SetActive(const Controller::ObjectHandle& o, bool active) {
-  if (o) o->SetActive(active);
-}
 
 bool Shown(const Controller::ObjectHandle& o) {
   return o && o->activeInHierarchy();
 }
 
-void Play(const engine::Handle<engine::AudioSource>& s) {
-  if (s) s->Play();
-}
-
 void Flash(const engine::Handle<engine::Animator>& a) {
-  if (a) a->Play("Flash");
+  Play(a, "Flash");
 }
 
 template <class T>
@@ -65,10 +61,6 @@ void ShowElement(const Controller::Objects& list, size_t i, bool shown) {
 
 void FlashAt(const Controller::Animators& list, size_t i) {
   if (const auto* a = At(list, i)) Flash(*a);
-}
-
-void SetText(const engine::Handle<engine::Text>& t, std::string text) {
-  if (t) t->SetText(std::move(text));
 }
 
 // The item's name, damage, attack speed and boss damage, one a line.
