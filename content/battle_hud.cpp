@@ -8,13 +8,13 @@
 
 #include "content/battle_areas.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/render.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 #include "match/notice_text.h"
 

@@ -18,10 +18,10 @@
 #include "content/levels/level_tables.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
 #include "engine/render.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content {

@@ -7,10 +7,10 @@
 
 #include "content/battle_areas.h"
 #include "content/scene_parts.h"
+#include "core/battle_holders.h"
 #include "core/enums.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "core/battle_holders.h"
 #include "match/ingame_manager.h"
 
 namespace content::battle {
