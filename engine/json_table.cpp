@@ -187,7 +187,7 @@ engine::Vec2 Reader::Vec2() const {
 engine::Color Reader::Color() const {
   engine::Color c;
   if (!node_->is_string() || !ParseHexColor(node_->get_ref<const std::string&>(), c))
-    Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    Fail("expected a colour \"#rgb\", \"#rgba\", \"#rrggbb\" or \"#rrggbbaa\"");
   return c;
 }
 

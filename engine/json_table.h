@@ -80,7 +80,7 @@ class Reader {
   std::string Text() const;
   // [x, y].
   engine::Vec2 Vec2() const;
-  // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa".
+  // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa" (as rich text writes colours).
   engine::Color Color() const;
   // A string of the names in `names`, as its value.
   template <class E, size_t N>

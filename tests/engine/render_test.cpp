@@ -380,15 +380,15 @@ TEST(SpriteTable, MalformedTablesFailNamingTheFileAndEntry) {
   TempDir dir;
   const TableCase cases[] = {
       {"{", "is not valid JSON"},
-      {R"({"sprite": []})", "expected an object with a \"sprites\" array"},
-      {R"({"sprites": [{"shape": "rect"}]})", "sprite 0: has no 'id'"},
-      {R"({"sprites": [{"id": "a"}, {"id": "a"}]})", "sprite 1 'a': is listed twice"},
-      {R"({"sprites": [{"id": "a", "colour": "#fff"}]})", "sprite 0 'a': unknown key 'colour'"},
-      {R"({"sprites": [{"id": "a", "color": "red"}]})", "sprite 0 'a': 'color' must be"},
-      {R"({"sprites": [{"id": "a", "shape": "star"}]})", "unknown shape 'star'"},
-      {R"({"sprites": [{"id": "a", "size": [1]}]})", "'size' must be [width, height]"},
-      {R"({"sprites": [{"id": "a", "size": [1, 0]}]})", "'size' must be above 0"},
-      {R"({"sprites": [{"id": "a", "label": 3}]})", "'label' must be a string"},
+      {R"({"sprite": []})", "missing \"sprites\""},
+      {R"({"sprites": [{"shape": "rect"}]})", "/sprites/0: missing \"id\""},
+      {R"({"sprites": [{"id": "a"}, {"id": "a"}]})", "/sprites/1/id: 'a' is listed twice"},
+      {R"({"sprites": [{"id": "a", "colour": "#fff"}]})", "/sprites/0: unknown key \"colour\""},
+      {R"({"sprites": [{"id": "a", "color": "red"}]})", "/sprites/0/color: expected a colour"},
+      {R"({"sprites": [{"id": "a", "shape": "star"}]})", "/sprites/0/shape: expected one of \"rect\""},
+      {R"({"sprites": [{"id": "a", "size": [1]}]})", "/sprites/0/size: expected [x, y]"},
+      {R"({"sprites": [{"id": "a", "size": [1, 0]}]})", "/sprites/0/size: expected [width, height] above 0"},
+      {R"({"sprites": [{"id": "a", "label": 3}]})", "/sprites/0/label: expected a string"},
       {R"({"sprites": [{"id": "a", "image": "gone.png"}]})", "gone.png' does not exist"},
   };
   ExpectTableErrors(dir, "sprites.json", cases, [](const std::string& f) { LoadSpriteTable(f); });
