@@ -124,8 +124,8 @@ std::vector<engine::Handle<GameObject>> BuildGoldCards(const engine::Engine& e) 
 
 DraftData LoadDraftData() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only({"layout", "screen", "cardStep", "panels", "pickImages", "goldMenuTitle",
-            "hiddenTowers", "tierChecks"});
+  doc.Only({"layout", "screen", "cardStep", "panels", "pickImages", "goldMenuTitle", "hiddenTowers",
+            "tierChecks"});
   DraftData d;
   d.screen = doc.Vec2("screen");
   d.cardStep = doc.FloatAbove("cardStep");

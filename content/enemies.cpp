@@ -74,8 +74,7 @@ Template BuildEnemy(const Reader& entry, const Shared& shared,
   if (auto child = entry.Find("spawnObject")) {
     const std::string childName = child->String();
     auto it = built.find(childName);
-    if (it == built.end())
-      child->Fail("names '" + childName + "', which is not listed before it");
+    if (it == built.end()) child->Fail("names '" + childName + "', which is not listed before it");
     enemy.spawnObject = engine::Handle<engine::GameObject>(it->second);
   }
   const int32_t spawnCount = entry.Has("spawnCount") ? entry.Int("spawnCount", 0) : 0;
@@ -117,8 +116,7 @@ Template BuildEnemy(const Reader& entry, const Shared& shared,
   engine::GameObject& body = Child(*root, "Body", {});
   AddSprite(body, sprite, 0);
   for (size_t i = 0; i < parts.size(); ++i)
-    AddSprite(Child(body, "Part" + std::to_string(i), {0.0f, size.y / 2.0f, -0.001f}), parts[i],
-              1);
+    AddSprite(Child(body, "Part" + std::to_string(i), {0.0f, size.y / 2.0f, -0.001f}), parts[i], 1);
 
   // child 2: the remaining time of a jungle monster.
   if (withTimeText) {
@@ -145,8 +143,8 @@ void RegisterEnemiesFrom(engine::Engine& e, const std::string& path) {
   AddSprites(e, path);
 
   Shared shared;
-  shared.controller = engine::ControllerFromJson(doc.At("controller").json(),
-                                                 doc.At("controller").where());
+  shared.controller =
+      engine::ControllerFromJson(doc.At("controller").json(), doc.At("controller").where());
   shared.render = &e.render();
 
   std::map<std::string, Template> built;

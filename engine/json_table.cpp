@@ -203,24 +203,4 @@ std::vector<engine::Color> Reader::Colors(size_t min, size_t max) const {
   return out;
 }
 
-// ---- the older helpers ----
-
-nlohmann::json ReadObject(const std::string& path) {
-  nlohmann::json doc = Parse(path);
-  if (!doc.is_object()) Fail(path, "expected an object");
-  return doc;
-}
-
-nlohmann::json ReadList(const std::string& path, const char* list) {
-  nlohmann::json doc = Parse(path);
-  if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array())
-    Fail(path, std::string("expected an object with a \"") + list + "\" array");
-  return doc[list];
-}
-
-std::string String(const nlohmann::json& v, const std::string& where, const char* key) {
-  if (!v.is_string()) Fail(where, std::string("'") + key + "' must be a string");
-  return v.get<std::string>();
-}
-
 }  // namespace engine::table

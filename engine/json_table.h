@@ -142,19 +142,6 @@ class Reader {
   std::string path_;
 };
 
-// ---- the older helpers, for readers of nlohmann values ----
-
-// The file's top object; throws naming the file when the file can't be read, is not JSON, or
-// holds something else.
-nlohmann::json ReadObject(const std::string& path);
-
-// The array `list` of the file's top object; throws naming the file when the file can't be
-// read, is not JSON, or has no such array.
-nlohmann::json ReadList(const std::string& path, const char* list);
-
-// The string `v` of the entry at `where`, or a failure naming `key`.
-std::string String(const nlohmann::json& v, const std::string& where, const char* key);
-
 // Looks a name up in a table of names.
 template <class E, size_t N>
 bool FromName(const std::pair<std::string_view, E> (&names)[N], std::string_view s, E& out) {

@@ -15,60 +15,28 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
-using table::Fail;
-
-float Number(const json& v, const std::string& where, const char* key, float lo, float hi,
-             bool loOpen) {
-  if (!v.is_number()) Fail(where, std::string("'") + key + "' must be a number");
-  float f = v.get<float>();
-  bool ok = (loOpen ? f > lo : f >= lo) && f <= hi;
-  if (!ok)
-    Fail(where, std::string("'") + key + "' must be " + (loOpen ? "above " : "at least ") +
-                    std::to_string(lo) + " and at most " + std::to_string(hi));
-  return f;
-}
-
-bool ParseWave(std::string_view s, Wave& out) {
-  static const std::pair<std::string_view, Wave> kWaves[] = {{"sine", Wave::Sine},
-                                                             {"square", Wave::Square},
-                                                             {"triangle", Wave::Triangle},
-                                                             {"saw", Wave::Saw},
-                                                             {"noise", Wave::Noise}};
-  return table::FromName(kWaves, s, out);
-}
+constexpr table::Name<Wave> kWaves[] = {{"sine", Wave::Sine},
+                                        {"square", Wave::Square},
+                                        {"triangle", Wave::Triangle},
+                                        {"saw", Wave::Saw},
+                                        {"noise", Wave::Noise}};
 
 }  // namespace
 
 std::vector<ToneDef> LoadToneTable(const std::string& path) {
-  json list = table::ReadList(path, "clips");
+  const table::Reader doc = table::Reader::Open(path);
   std::vector<ToneDef> tones;
   std::set<std::string> names;
-  size_t n = 0;
-  for (const json& e : list) {
-    std::string where = path + ": clip " + std::to_string(n++);
-    if (!e.is_object()) Fail(where, "must be an object");
-    if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
-      Fail(where, "needs a 'name' string");
+  for (const table::Reader& e : doc.At("clips").Items()) {
+    e.Only({"name", "frequency", "length", "volume", "wave"});
     ToneDef t;
-    t.name = e["name"].get<std::string>();
-    where += " '" + t.name + "'";
-    if (!names.insert(t.name).second) Fail(where, "is listed twice");
-    for (auto& [key, v] : e.items()) {
-      if (key == "name") continue;
-      if (key == "frequency") {
-        t.frequency = Number(v, where, "frequency", 0.0f, 20000.0f, true);
-      } else if (key == "length") {
-        t.length = Number(v, where, "length", 0.0f, 10.0f, true);
-      } else if (key == "volume") {
-        t.volume = Number(v, where, "volume", 0.0f, 1.0f, false);
-      } else if (key == "wave") {
-        if (!v.is_string() || !ParseWave(v.get<std::string>(), t.wave))
-          Fail(where, "'wave' must be sine, square, triangle, saw or noise");
-      } else {
-        Fail(where, "unknown key '" + key + "'");
-      }
-    }
+    const table::Reader name = e.At("name");
+    t.name = name.Text();
+    if (!names.insert(t.name).second) name.Fail("'" + t.name + "' is listed twice");
+    if (e.Has("frequency")) t.frequency = e.FloatAbove("frequency", 0.0f, 20000.0f);
+    if (e.Has("length")) t.length = e.FloatAbove("length", 0.0f, 10.0f);
+    if (e.Has("volume")) t.volume = e.Float("volume", 0.0f, 1.0f);
+    if (e.Has("wave")) t.wave = e.Enum("wave", kWaves);
     tones.push_back(std::move(t));
   }
   return tones;

@@ -92,7 +92,8 @@ TEST(EnemyTemplates, AMalformedEntryFailsNamingTheFileAndTheEntry) {
       {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1, "size": [1, 1],
            "hp": 3})",
        "/enemies/0: unknown key \"hp\""},
-      {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1})", "/enemies/0: missing \"size\""},
+      {R"({"name": "A", "sprite": "enemy.boss", "maxHp": 5, "speed": 1})",
+       "/enemies/0: missing \"size\""},
   };
   // The real file's sprites and controller, with one enemy replaced.
   std::ifstream in(content::ContentPath("enemies.json"));

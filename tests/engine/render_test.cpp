@@ -385,9 +385,11 @@ TEST(SpriteTable, MalformedTablesFailNamingTheFileAndEntry) {
       {R"({"sprites": [{"id": "a"}, {"id": "a"}]})", "/sprites/1/id: 'a' is listed twice"},
       {R"({"sprites": [{"id": "a", "colour": "#fff"}]})", "/sprites/0: unknown key \"colour\""},
       {R"({"sprites": [{"id": "a", "color": "red"}]})", "/sprites/0/color: expected a colour"},
-      {R"({"sprites": [{"id": "a", "shape": "star"}]})", "/sprites/0/shape: expected one of \"rect\""},
+      {R"({"sprites": [{"id": "a", "shape": "star"}]})",
+       "/sprites/0/shape: expected one of \"rect\""},
       {R"({"sprites": [{"id": "a", "size": [1]}]})", "/sprites/0/size: expected [x, y]"},
-      {R"({"sprites": [{"id": "a", "size": [1, 0]}]})", "/sprites/0/size: expected [width, height] above 0"},
+      {R"({"sprites": [{"id": "a", "size": [1, 0]}]})",
+       "/sprites/0/size: expected [width, height] above 0"},
       {R"({"sprites": [{"id": "a", "label": 3}]})", "/sprites/0/label: expected a string"},
       {R"({"sprites": [{"id": "a", "image": "gone.png"}]})", "gone.png' does not exist"},
   };

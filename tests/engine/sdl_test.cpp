@@ -361,14 +361,18 @@ TEST(ToneTable, TheGamesTableLoadsAndMalformedOnesFail) {
   TempDir dir;
   const TableCase cases[] = {
       {"[", "is not valid JSON"},
-      {R"({"clips": {}})", "expected an object with a \"clips\" array"},
-      {R"({"clips": [{"frequency": 3}]})", "clip 0: needs a 'name' string"},
-      {R"({"clips": [{"name": "a"}, {"name": "a"}]})", "clip 1 'a': is listed twice"},
-      {R"({"clips": [{"name": "a", "freq": 3}]})", "clip 0 'a': unknown key 'freq'"},
-      {R"({"clips": [{"name": "a", "frequency": 0}]})", "'frequency' must be above"},
-      {R"({"clips": [{"name": "a", "length": "1"}]})", "'length' must be a number"},
-      {R"({"clips": [{"name": "a", "volume": 2}]})", "'volume' must be at least"},
-      {R"({"clips": [{"name": "a", "wave": "pulse"}]})", "'wave' must be sine"},
+      {R"({"clips": {}})", "/clips: expected a list"},
+      {R"({"clips": [{"frequency": 3}]})", "/clips/0: missing \"name\""},
+      {R"({"clips": [{"name": "a"}, {"name": "a"}]})", "/clips/1/name: 'a' is listed twice"},
+      {R"({"clips": [{"name": "a", "freq": 3}]})", "/clips/0: unknown key \"freq\""},
+      {R"({"clips": [{"name": "a", "frequency": 0}]})",
+       "/clips/0/frequency: expected a number above 0 and at most 20000"},
+      {R"({"clips": [{"name": "a", "length": "1"}]})",
+       "/clips/0/length: expected a number above 0"},
+      {R"({"clips": [{"name": "a", "volume": 2}]})",
+       "/clips/0/volume: expected a number from 0 to 1"},
+      {R"({"clips": [{"name": "a", "wave": "pulse"}]})",
+       "/clips/0/wave: expected one of \"sine\", \"square\""},
   };
   ExpectTableErrors(dir, "sounds.json", cases, [](const std::string& f) { LoadToneTable(f); });
 }
