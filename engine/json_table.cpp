@@ -57,7 +57,7 @@ std::string Count(size_t n) {
 std::string Between(size_t min, size_t max) {
   if (min == max) return "exactly " + Count(min);
   if (max == std::numeric_limits<size_t>::max()) return "at least " + Count(min);
-  return "from " + Count(min) + " to " + Count(max);
+  return Count(min) + " to " + Count(max);
 }
 
 }  // namespace
