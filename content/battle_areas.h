@@ -3,7 +3,7 @@
 // battle_scene.cpp reads and builds them in the fixed order of its one list.
 #pragma once
 
-#include <memory>
+#include <functional>
 
 #include "engine/json_table.h"
 
@@ -27,23 +27,20 @@ struct Scene {
   engine::GameObject& sounds;
 };
 
-class Area {
- public:
-  virtual ~Area() = default;
-  virtual void Build(Scene& s) const = 0;
-};
+// An area's builder: what it read, built into one battle.
+using Area = std::function<void(Scene& s)>;
 
-using AreaReader = std::unique_ptr<const Area> (*)(const engine::table::Reader& doc);
+using AreaReader = Area (*)(const engine::table::Reader& doc);
 
 // battle_board.cpp: the slots with their highlights, the waiting places, the lane and the
 // enemies' path.
-std::unique_ptr<const Area> ReadBoard(const engine::table::Reader& doc);
+Area ReadBoard(const engine::table::Reader& doc);
 // battle_hud.cpp: the HUD bar and texts, difficulty, sound button, volume slider, mastery
 // icons, the notice lines and the deal meter.
-std::unique_ptr<const Area> ReadHud(const engine::table::Reader& doc);
+Area ReadHud(const engine::table::Reader& doc);
 // battle_hud.cpp: the floating-text templates.
-std::unique_ptr<const Area> ReadFloatingTexts(const engine::table::Reader& doc);
+Area ReadFloatingTexts(const engine::table::Reader& doc);
 // battle_sounds.cpp: the battle's sounds.
-std::unique_ptr<const Area> ReadSounds(const engine::table::Reader& doc);
+Area ReadSounds(const engine::table::Reader& doc);
 
 }  // namespace content::battle

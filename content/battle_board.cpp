@@ -1,7 +1,6 @@
 // The battle board: the slots with their highlights, the waiting places, the lane from the
 // spawn point around the loop, and the path points that turn the enemies.
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,18 +118,9 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
   m.jungleSpawnPosition = Child(root, "jungleSpawnPosition", l.jungleSpawn).handle();
 }
 
-class Board : public Area {
- public:
-  explicit Board(Layout l) : l_(std::move(l)) {}
-  void Build(Scene& s) const override { BuildBoard(l_, s.board, s.m); }
-
- private:
-  Layout l_;
-};
-
 }  // namespace
 
-std::unique_ptr<const Area> ReadBoard(const Reader& doc) {
+Area ReadBoard(const Reader& doc) {
   Layout l;
   const std::vector<Reader> slots = doc.At("slots").Items(1);
   const int64_t n = static_cast<int64_t>(slots.size());
@@ -160,7 +150,7 @@ std::unique_ptr<const Area> ReadBoard(const Reader& doc) {
   }
   l.pathPointSize = doc.Vec2("pathPointSize");
   l.laneSprite = doc.Text("laneSprite");
-  return std::make_unique<Board>(std::move(l));
+  return [l = std::move(l)](Scene& s) { BuildBoard(l, s.board, s.m); };
 }
 
 }  // namespace content::battle

@@ -245,27 +245,9 @@ void BuildHud(const Layout& l, GameObject& canvas, match::IngameManager& m) {
   BuildDealMeter(l, canvas, m);
 }
 
-class Hud : public Area {
- public:
-  explicit Hud(Layout l) : l_(std::move(l)) {}
-  void Build(Scene& s) const override { BuildHud(l_, s.canvas, s.m); }
-
- private:
-  Layout l_;
-};
-
-class FloatingTexts : public Area {
- public:
-  explicit FloatingTexts(FloatingLayout l) : l_(std::move(l)) {}
-  void Build(Scene& s) const override { BuildFloatingTemplates(s.e, l_, s.m); }
-
- private:
-  FloatingLayout l_;
-};
-
 }  // namespace
 
-std::unique_ptr<const Area> ReadHud(const Reader& doc) {
+Area ReadHud(const Reader& doc) {
   Layout l;
   const Reader hud = doc.At("hud");
   hud.Only({"bar", "levelText", "enemyText", "goldText", "timerText", "dragonCooldownText",
@@ -319,10 +301,10 @@ std::unique_ptr<const Area> ReadHud(const Reader& doc) {
   l.dealNameColor = deal.Color("nameColor");
   l.dealDamageColor = deal.Color("damageColor");
   l.dealBackground = deal.Text("background");
-  return std::make_unique<Hud>(std::move(l));
+  return [l = std::move(l)](Scene& s) { BuildHud(l, s.canvas, s.m); };
 }
 
-std::unique_ptr<const Area> ReadFloatingTexts(const Reader& doc) {
+Area ReadFloatingTexts(const Reader& doc) {
   FloatingLayout l;
   // The kinds of damage: normal, critical, poison, card.
   for (const Reader& d : doc.At("damageTexts").Items(4)) {
@@ -339,7 +321,7 @@ std::unique_ptr<const Area> ReadFloatingTexts(const Reader& doc) {
   l.floatingFontSize = f.FloatAbove("fontSize");
   l.floatingRise = f.Float("rise");
   l.floatingLength = f.FloatAbove("length", 0.0f, 60.0f);
-  return std::make_unique<FloatingTexts>(std::move(l));
+  return [l = std::move(l)](Scene& s) { BuildFloatingTemplates(s.e, l, s.m); };
 }
 
 }  // namespace content::battle

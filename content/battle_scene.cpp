@@ -37,13 +37,8 @@ using parts::H;
 constexpr const char* kFile = "battle.json";
 
 // The info panel reads its own file when it is built.
-class InfoPanelArea : public battle::Area {
- public:
-  void Build(battle::Scene& s) const override { BuildInfoPanel(s.canvas, s.m); }
-};
-
-std::unique_ptr<const battle::Area> ReadInfoPanelArea(const Reader&) {
-  return std::make_unique<InfoPanelArea>();
+battle::Area ReadInfoPanelArea(const Reader&) {
+  return [](battle::Scene& s) { BuildInfoPanel(s.canvas, s.m); };
 }
 
 // The areas of the scene, read and built in this order.
@@ -59,7 +54,7 @@ struct Layout {
   Vec2 screenCameraPosition;
   float screenPixelsPerUnit = 80.0f;
   std::vector<Color> decoColors, rankColor;
-  std::vector<std::shared_ptr<const battle::Area>> areas;  // in the order of kAreas
+  std::vector<battle::Area> areas;  // in the order of kAreas
 };
 
 BattleRules ReadStage(const Reader& s) {
@@ -154,7 +149,7 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   auto sounds = NewObject("Sounds");
 
   battle::Scene scene{e, m, *board, *canvas, *sounds};
-  for (const auto& area : l.areas) area->Build(scene);
+  for (const battle::Area& build : l.areas) build(scene);
   PlaceItemEffects(e, m.itemEffects);
 
   for (auto& root : {managerObject, boardCamera, screenCamera, board, canvas, sounds})

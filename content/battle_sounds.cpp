@@ -1,6 +1,5 @@
 // The battle's sounds: the attack sounds played in turn, the named sounds of the battle
 // manager, and the champions' and jungle monsters' voices.
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,18 +73,9 @@ void BuildSounds(const Layout& l, GameObject& root, match::IngameManager& m) {
   m.soundObject = H(holder);
 }
 
-class Sounds : public Area {
- public:
-  explicit Sounds(Layout l) : l_(std::move(l)) {}
-  void Build(Scene& s) const override { BuildSounds(l_, s.sounds, s.m); }
-
- private:
-  Layout l_;
-};
-
 }  // namespace
 
-std::unique_ptr<const Area> ReadSounds(const Reader& doc) {
+Area ReadSounds(const Reader& doc) {
   static constexpr const char* kNamed[] = {
       "buySound",     "buttonSound",   "failSound",       "clockSound", "successSound",
       "sellSound",    "gameoverSound", "roundStartSound", "dieSound",   "coinSound",
@@ -109,7 +99,7 @@ std::unique_ptr<const Area> ReadSounds(const Reader& doc) {
   l.championVolume = sounds.Float("championVolume", 0.0f, 1.0f);
   l.jungleSounds = sounds.Strings("jungleSounds");
   l.jungleVolume = sounds.Float("jungleVolume", 0.0f, 1.0f);
-  return std::make_unique<Sounds>(std::move(l));
+  return [l = std::move(l)](Scene& s) { BuildSounds(l, s.sounds, s.m); };
 }
 
 }  // namespace content::battle
