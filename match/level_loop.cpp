@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "engine/game_services.h"
 #include "engine/network.h"
+#include "engine/null_safe.h"
 #include "engine/numbers.h"
 #include "match/ingame_manager.h"
 #include "meta/data_set.h"
@@ -28,6 +29,10 @@ namespace match {
 
 namespace {
 
+using engine::Play;
+using engine::SetActive;
+using engine::SetText;
+
 // Slot + 50 of the player record is the free-placement difficulty.
 constexpr int32_t kFreePlacementOffset = 50;
 // The first stage of the infinite mode and the last stage whose defeat screen shows scores.
@@ -35,18 +40,6 @@ constexpr int32_t kFirstInfiniteStage = 40;
 constexpr int32_t kLastScoredStage = 100;
 // The two-player stage whose free-placement runs have a leaderboard.
 constexpr int32_t kTwoPlayerStage = 1000;
-
-void Play(const IngameManager::Sound& s) {
-  if (s) s->Play();
-}
-
-void SetActive(const IngameManager::ObjectHandle& o, bool active) {
-  if (o) o->SetActive(active);
-}
-
-void SetText(const engine::Handle<engine::Text>& t, std::string text) {
-  if (t) t->SetText(std::move(text));
-}
 
 std::string ServiceId(engine::Engine& e, const std::string& key) {
   return e.config().Get("services." + key);

@@ -11,6 +11,7 @@
 #include "core/tower_base.h"
 #include "engine/engine.h"
 #include "engine/network.h"
+#include "engine/null_safe.h"
 #include "engine/render.h"
 #include "match/draft.h"
 #include "match/ingame_manager.h"
@@ -21,6 +22,7 @@ namespace {
 
 using core::TowerBase;
 using engine::GameObject;
+using engine::Play;
 
 constexpr const char* kNoPlace = "챔피언 대기 장소에 빈 공간이 없습니다.";
 constexpr const char* kTopGrade = "더 이상 승급할 수 없습니다.";
@@ -29,10 +31,6 @@ constexpr const char* kSummoned = "챔피언을 소환했습니다.";
 
 // The special template that a grade-2 merge yields once in 20 draws.
 constexpr size_t kRareMergeResult = 2;
-
-void Play(const IngameManager::Sound& s) {
-  if (s) s->Play();
-}
 
 void Refuse(IngameManager& m, const char* notice) {
   m.ShowNotice(notice);
