@@ -36,8 +36,9 @@ using parts::H;
 
 constexpr const char* kFile = "battle.json";
 
-// The info panel reads its own file when it is built.
+// The info panel reads its own file (now, to check it, and when it is built).
 battle::Area ReadInfoPanelArea(const Reader&) {
+  CheckInfoPanel();
   return [](battle::Scene& s) { BuildInfoPanel(s.canvas, s.m); };
 }
 

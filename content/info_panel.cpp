@@ -146,6 +146,10 @@ engine::Text& BuildIcon(const Layout& l, GameObject& row, size_t k, int order) {
 
 }  // namespace
 
+void CheckInfoPanel() {
+  ReadLayout();
+}
+
 void BuildInfoPanel(GameObject& canvas, match::IngameManager& m) {
   const Layout l = ReadLayout();
   // Local positions in the panel from screen positions (x right, y down).

@@ -18,8 +18,11 @@ namespace content {
 // Builds the panel under the HUD canvas (a root scaled so that its units are screen pixels)
 // and wires it to the battle manager: `infoBox`, `infoTexts`, `infoPosition`,
 // `positionImages`, `infoWeapon`, `skillRenderers`, `synergyIcons`, and the skill images of
-// `championObject`. Throws std::runtime_error naming the file and the entry when the data
-// file is missing or malformed.
+// `championObject`. Throws std::runtime_error naming the file and the path of the value when
+// the data file is missing or malformed.
 void BuildInfoPanel(engine::GameObject& canvas, match::IngameManager& m);
+
+// Reads the data file; throws as BuildInfoPanel does (so that a fault shows at start-up).
+void CheckInfoPanel();
 
 }  // namespace content
