@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/battle_ui_builder.h"
+#include "core/global.h"
+#include "core/synergy_rules.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "match/ingame_manager.h"
@@ -91,6 +93,41 @@ void Builder::BuildTop(GameObject& root) {
   GameObject& lanes = Panel(panel, "reinforcePage", l_.Get("reinforcePage"), kStripOrder, 0.0f);
   lanes.SetActive(false);
   c_.dealMeters = {{}, lanes.handle()};
+
+  // The lane reinforcement labels, in the reinforcement order, each the lane's name and its
+  // value (`reinforceTexts`), hidden until a card raises the lane. Their parent is scaled to
+  // world units: the synergy pass places them at (-7.6, 6.3 - 0.75 a) in it.
+  const Element labels = l_.Get("reinforceLabels");
+  GameObject& holder = Node(lanes, "reinforceLabels", labels.screen, -0.01f);
+  const float unit = l_.pixelsPerUnit;
+  holder.transform().SetLocalScale({unit, unit, 1.0f});
+  const auto& rules = core::G(e_).synergyRules;
+  m_.reinforceTransforms.clear();
+  m_.reinforceTexts.clear();
+  for (int k = 0; k < 5; ++k) {
+    auto label = std::make_shared<GameObject>("reinforceLabel" + std::to_string(k));
+    label->SetLayer(engine::kLayerScreen);
+    label->transform().SetParent(&holder, false);
+    label->transform().SetLocalPosition({-7.6f, 6.3f - 0.75f * static_cast<float>(k), 0.0f});
+    auto text = [&](const char* name, float x, std::string s) -> engine::Text& {
+      auto o = std::make_shared<GameObject>(name);
+      o->SetLayer(engine::kLayerScreen);
+      o->transform().SetParent(label.get(), false);
+      o->transform().SetLocalPosition({x, 0.0f, 0.0f});
+      auto& t = o->AddComponent<engine::Text>();
+      t.fontSize = labels.fontSize / unit;
+      t.color = labels.color;
+      t.align = engine::TextAlign::Left;
+      t.sortingOrder = kStripOrder + 1;
+      t.SetText(std::move(s));
+      return t;
+    };
+    text("lane", 0.0f,
+         rules ? core::PositionName(rules->reinforceLanes[static_cast<size_t>(k)]) : "");
+    m_.reinforceTexts.push_back(Handle<engine::Text>(&text("value", 1.6f, "")));
+    label->SetActive(false);
+    m_.reinforceTransforms.push_back(label->handle());
+  }
 }
 
 // ---- the item and obstacle panels ----

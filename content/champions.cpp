@@ -11,6 +11,7 @@
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "content/synergy_rules.h"
 #include "core/champion_kinds.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
@@ -184,15 +185,36 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   AddSprite(badge, "champion_tier_badge", 3);
   badge.transform().SetLocalPosition({0.3f, -0.3f, -0.01f});
   badge.SetActive(false);
+  // Children 1 and 2 of the tile: the red-buff and blue-buff markers of the cards, hidden.
+  for (const char* marker : {"RedBuff", "BlueBuff"}) {
+    auto& m = Child(tile, marker);
+    AddSprite(m, marker[0] == 'R' ? "champion_buff_red" : "champion_buff_blue", 3);
+    m.transform().SetLocalPosition({marker[0] == 'R' ? -0.3f : 0.3f, 0.3f, -0.01f});
+    m.SetActive(false);
+  }
 
   auto& body = Child(*root, "Body");
   auto& figure = Child(body, "Figure");
   AddSprite(figure, BodySprite(name), 4);
   AddSprite(Child(figure, "Frame"), "champion_frame", 5);
+
+  if (s.champ == core::Champion::Lirien) {
+    // Lirien's buff markers, one per neighbour (top, bottom, left, right), hidden: the synergy
+    // pass moves each onto the neighbour it buffs.
+    auto& buffs = Child(*root, "Buffs");
+    for (int k = 0; k < 4; ++k) {
+      auto& marker = Child(buffs, "Buff" + std::to_string(k));
+      AddSprite(marker, "lirien_buff_marker", 6);
+      marker.SetActive(false);
+    }
+    tower.buffs = buffs.handle();
+  }
   return root;
 }
 
 void RegisterChampions(engine::Engine& e) {
+  // First: a piece composes its description from its kind's rule when it is created.
+  RegisterSynergyRules(e);
   for (const ChampionStats& s : LoadChampionTable(ContentPath("champions.json")))
     for (int g = 1; g <= kTopGrade; ++g) {
       auto t = BuildChampionTemplate(s, g);

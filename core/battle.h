@@ -210,6 +210,9 @@ class Battle : public engine::Behaviour {
   virtual void GameClear() = 0;
   // Empties every waiting element that holds `object`.
   virtual void RemoveWating(const engine::GameObject* object) = 0;
+  // The whole-board synergy pass, after any change of the board, the waiting area, the items
+  // or the active card.
+  virtual void SynergyOperation() = 0;
 
   // ---- masked properties ----
   int32_t Stage() const { return stage.Get(); }

@@ -16,6 +16,7 @@ class DataSet;
 namespace core {
 
 class Battle;
+struct SynergyRules;
 
 // The levels of the mastery record, as the battle reads them: one masked level per mastery
 // index. The record itself (free points, caps, their checks and its file) extends this.
@@ -80,6 +81,8 @@ struct Global {
   engine::Color orangeColor{1, 0.6f, 0.2f, 1};
   engine::Color yellowColor{1, 1, 0.2f, 1};
   engine::Color iconOffColor{1, 1, 1, 0.25f};
+  // The synergy rule of every champion kind (content data, read once at start-up).
+  std::shared_ptr<const SynergyRules> synergyRules;
 
   int32_t TempStage() const { return tempStage.Get(); }
   // The level of mastery `index`; 0 without a mastery record.

@@ -8,6 +8,7 @@
 #include "core/board_pieces.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
+#include "core/synergy_rules.h"
 #include "engine/render.h"
 
 namespace core {
@@ -52,7 +53,9 @@ void TowerBase::Describe(engine::Describer<TowerBase>& d) {
       .Field("synergyText", &TowerBase::synergyText)
       .Field("selfAnimator", &TowerBase::selfAnimator)
       .Field("itemAnimator", &TowerBase::itemAnimator)
-      .Field("jungleRangeBonus", &TowerBase::jungleRangeBonus);
+      .Field("jungleRangeBonus", &TowerBase::jungleRangeBonus)
+      .Field("buff", &TowerBase::buff)
+      .Field("buffs", &TowerBase::buffs);
   d.Remote("PlayAnimation", &TowerBase::PlayAnimation).Method("Attack", &TowerBase::Attack);
 }
 
@@ -111,14 +114,14 @@ void TowerBase::Awake() {
   selfAnimator = gameObject().GetHandle<engine::Animator>();
   gameObject().SetName("Tower");
 
-  // Belvorn's creation sets its buff count to 0 here (champion roster: Belvorn's BuffCount is
-  // not written yet).
+  if (champ == Champion::Belvorn) SetBuffCount(0);
 
   // The other player's copy gets a stand-in item for its stream to fill.
   if (Multi() && !IsMine()) weapon = Item::NoItem();
 
-  // The synergy description of the kind is composed here from the grade (synergy rules:
-  // the composition of `synergyText` is not written yet).
+  // The kind's description, for the grade at creation; a later grade change keeps it.
+  if (const auto& rules = G(*this).synergyRules)
+    if (const SynergyRule* rule = rules->Find(champ)) synergyText = rule->Text(Grade());
 
   if (Multi()) {
     // Online each piece wears the skins its owner chose.

@@ -30,6 +30,7 @@ class Battle;
 
 class Slot;
 class EnemyBase;
+struct SynergyRule;
 
 class TowerBase : public engine::Behaviour {
   RANDEF_COMPONENT(TowerBase, engine::Behaviour)
@@ -77,6 +78,12 @@ class TowerBase : public engine::Behaviour {
   MaskedInt specialEffect;                        // extra traps of Pimbo
   engine::Handle<engine::Animator> itemAnimator;  // the burning-aura effect
   float jungleRangeBonus = 0.25f;                 // a jungle enemy counts this much closer
+  // Fields of two champion classes that the synergy rules read; the classes set them.
+  // Belvorn: its ultimate's stacks, 0 to 3. Lirien: `buff` is set while its skill's buff
+  // runs; `buffs` is the parent of its four markers (top, bottom, left, right neighbour).
+  MaskedInt buffCount;
+  bool buff = false;
+  engine::Handle<engine::GameObject> buffs;
 
   static void Describe(engine::Describer<TowerBase>& d);
 
@@ -121,6 +128,8 @@ class TowerBase : public engine::Behaviour {
   void SetSkillCooldownReduce(int32_t v) { skillCooldownReduce.Set(v); }
   int32_t SpecialEffect() const { return specialEffect.Get(); }
   void SetSpecialEffect(int32_t v) { specialEffect.Set(v); }
+  int32_t BuffCount() const { return buffCount.Get(); }
+  void SetBuffCount(int32_t v) { buffCount.Set(v); }
 
   // The test for plain stats: a piece whose damage reads negative through the mask still
   // holds its plain editor stats, and has its six stats re-stored through their setters.
@@ -169,6 +178,21 @@ class TowerBase : public engine::Behaviour {
   // Shows the piece in the battle manager's info panel.
   void ShowInfo();
 
+  // ---- synergies (tower_synergy.cpp) ----
+  // Online, the four do nothing on a piece of the other player.
+  // Clears every bonus and the synergy counts; the attack range stays as it is.
+  void RemoveSynergy();
+  // The kind's rule on the neighbours or the piece itself (placed pieces only), then the
+  // lane, item, card and mastery bonuses (placed or waiting).
+  void ApplySynergy();
+  // The held item's effect on the neighbour `tower` (may be null: nothing), for a rule that
+  // covers `synergyCount` sides.
+  void ItemSynergyEffect(TowerBase* tower, int32_t synergyCount);
+  // Delmok's after-step: it absorbs the damage of its left and right neighbours.
+  void AfterSynergy();
+  // Counts one grant from `giver` (its kind and grade) in `synergyState`.
+  void CountSynergyFrom(const TowerBase& giver);
+
   // ---- helpers ----
   // The live battle manager, or null.
   Battle* Manager() const;
@@ -189,6 +213,13 @@ class TowerBase : public engine::Behaviour {
   void PlaySwing(std::string_view state);
   // Shows the item's tier badge (child 0 of child 1), tinted with the tier's colour.
   void ShowTierBadge(int32_t tier);
+  // The grants of the kind's rule (placed pieces).
+  void ApplyRule(const SynergyRule& rule, Battle& m);
+  // Lirien's markers, and its buff's grants while the buff runs.
+  void LirienBuff(Battle& m);
+  // Sets the attack range and sizes the range circle (child 0) to it; the circle's children
+  // keep their own size.
+  void WidenRange(float range);
 };
 
 }  // namespace core

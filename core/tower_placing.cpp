@@ -66,7 +66,7 @@ void Sell(TowerBase& tower, Battle& m, int32_t price, const char* notice) {
   // Call site: IngameManager::DropItem(tower.Weapon()) (bag and crafting) is missing; it puts
   // the held item back on the field as a pickup (nothing without an item).
   tower.SetWeapon(nullptr);
-  // Call site: IngameManager::SynergyOperation() (whole-board synergy pass) is missing.
+  m.SynergyOperation();
   m.SetGold(m.Gold() + price);
   m.ShowNotice(notice + std::to_string(price) + "골드");
   engine::Engine& e = *tower.engine();
@@ -100,7 +100,7 @@ void TowerBase::AssignTower(core::Slot& cell) {
   m->towers[static_cast<size_t>(index)] = engine::Handle<TowerBase>(this);
   if (!wasPlaced) m->RemoveWating(&gameObject());
   assign = true;
-  // Call site: IngameManager::SynergyOperation() (whole-board synergy pass) is missing.
+  m->SynergyOperation();
   m->ShowAssignText(transform().position() + engine::Vec3{0.0f, 0.75f, 0.0f}, Grade() - 1);
   if (int32_t achievement = KindOf(champ).placingAchievement; achievement >= 0) {
     // Call site: IngameManager::CheckAchievement(achievement) (quests and achievements) is

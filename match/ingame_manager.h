@@ -112,7 +112,18 @@ class IngameManager : public core::Battle {
   // The by-name methods of summoning, merging and the draft (called from Describe).
   static void DescribeSummon(engine::Describer<IngameManager>& d);
 
+  // ---- whole-board synergy pass (synergy.cpp) ----
+  // Rebuilds every piece's bonuses (board, then waiting area) and pays the board's feats.
+  void SynergyOperation() override;
+  // Shows each piece's red-buff marker under card 17, its blue one under card 18 in the mid
+  // lane; hides them otherwise.
+  void BuffOperation();
+  // Lays out the labels of the lanes whose reinforcement is above 0, top down.
+  void SetReinforcePosition();
+
  private:
+  // Hidden achievement `entry`: the notice, the gold, and the entry set.
+  void AwardHidden(int32_t entry, int32_t goldAmount, const std::string& notice);
   // The gold-champion choice cards of the kept draft, under child 2 of `selectGoldChampMenu`,
   // at depth `z`.
   void BuildGoldChampionCards(float z);

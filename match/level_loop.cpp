@@ -128,9 +128,7 @@ void RunLevelStart(IngameManager& m, bool showMarketFirst) {
     Play(m.dropSound);
   }
   // 5. The level-dependent bonuses take the new level.
-  if (level % 20 == 0) {
-    // Call site: SynergyOperation (whole-board synergy pass) is missing.
-  }
+  if (level % 20 == 0) m.SynergyOperation();
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ void TakeOut(IngameManager& m, const GameObject& piece) {
   m.RemoveWating(&piece);
 }
 
-void SynergyPass(IngameManager& /*m*/) {
-  // Call site: IngameManager::SynergyOperation (whole-board synergy pass) is missing.
+void SynergyPass(IngameManager& m) {
+  m.SynergyOperation();
 }
 
 void GradeAchievement(IngameManager& /*m*/, int32_t /*grade*/, core::Champion /*champ*/) {

@@ -35,4 +35,19 @@ int32_t DataSet::GetClear(int32_t index) const {
   return InRange(clear, index) ? clear.Get(static_cast<size_t>(index)) : 0;
 }
 
+bool DataSet::HoldsSkin(int32_t kind, int32_t index) const {
+  return kind >= 0 && static_cast<size_t>(kind) < skins.size() &&
+         InRange(skins[static_cast<size_t>(kind)], index);
+}
+
+void DataSet::SetSkin(int32_t kind, int32_t index, int32_t value) {
+  if (HoldsSkin(kind, index))
+    skins[static_cast<size_t>(kind)].Set(static_cast<size_t>(index), value);
+}
+
+int32_t DataSet::GetSkin(int32_t kind, int32_t index) const {
+  return HoldsSkin(kind, index) ? skins[static_cast<size_t>(kind)].Get(static_cast<size_t>(index))
+                                : 0;
+}
+
 }  // namespace meta

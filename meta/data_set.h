@@ -49,6 +49,13 @@ class DataSet {
   // An index outside the record reads 0 and writes nothing.
   void SetClear(int32_t index, int32_t value);
   int32_t GetClear(int32_t index) const;
+  // Entry [kind][index] of `skins`: 0 not owned, else the stamp written when it was won. An
+  // entry outside the record reads 0 and writes nothing.
+  void SetSkin(int32_t kind, int32_t index, int32_t value);
+  int32_t GetSkin(int32_t kind, int32_t index) const;
+  // Whether the record holds entry [kind][index] (a record whose arrays were never made
+  // holds none).
+  bool HoldsSkin(int32_t kind, int32_t index) const;
 };
 
 }  // namespace meta

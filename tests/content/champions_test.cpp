@@ -116,11 +116,23 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
       ASSERT_NE(copy->GetComponent<engine::Rigidbody2D>(), nullptr);
       EXPECT_TRUE(copy->GetComponent<engine::Rigidbody2D>()->isKinematic);
       EXPECT_NE(copy->GetComponent<engine::CircleCollider2D>(), nullptr);
-      ASSERT_EQ(copy->transform().childCount(), 3);
+      // Lirien also carries the parent of its four buff markers.
+      const bool lirien = s.champ == core::Champion::Lirien;
+      ASSERT_EQ(copy->transform().childCount(), lirien ? 4 : 3);
       EXPECT_FALSE(copy->transform().GetChild(0)->activeSelf());  // the range circle
       GameObject* tile = copy->transform().GetChild(1);
-      ASSERT_EQ(tile->transform().childCount(), 1);  // the tier badge
-      EXPECT_FALSE(tile->transform().GetChild(0)->activeSelf());
+      // The tier badge, then the red-buff and blue-buff markers, all hidden.
+      ASSERT_EQ(tile->transform().childCount(), 3);
+      for (int k = 0; k < 3; ++k) EXPECT_FALSE(tile->transform().GetChild(k)->activeSelf());
+      if (lirien) {
+        ASSERT_TRUE(tower->buffs);
+        EXPECT_EQ(tower->buffs.get(), copy->transform().GetChild(3));  // the copy's own
+        ASSERT_EQ(tower->buffs->transform().childCount(), 4);
+        for (int k = 0; k < 4; ++k)
+          EXPECT_FALSE(tower->buffs->transform().GetChild(k)->activeSelf());
+      } else {
+        EXPECT_FALSE(tower->buffs);
+      }
       GameObject* body = copy->transform().GetChild(2);
       ASSERT_GE(body->transform().childCount(), 1);
       EXPECT_GE(body->transform().GetChild(0)->transform().childCount(), 1);

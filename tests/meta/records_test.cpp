@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "core/masked.h"
 #include "engine/random.h"
@@ -58,6 +59,27 @@ TEST(DataSetTest, SlotsOutsideTheRecordReadZeroAndKeepNothing) {
   meta::DataSet bare;
   bare.SetClear(3, 9);
   EXPECT_EQ(bare.GetClear(3), 0);
+}
+
+TEST(DataSetTest, SkinsAreReadAndWrittenMaskedByKindAndIndexWithinTheRecord) {
+  meta::DataSet d = FreshRecord();
+  d.SetSkin(1, 3, 4321);
+  EXPECT_EQ(d.GetSkin(1, 3), 4321);
+  EXPECT_EQ(d.skins[1].stored()[3], 4321 ^ core::kKeyValue);
+  EXPECT_EQ(d.GetSkin(3, 1), 0);  // kind and index are not interchangeable
+  EXPECT_EQ(d.GetSkin(1, 99), d.skins[1].Get(meta::DataSet::kStampIndex));
+  // Outside the record: reads 0, keeps nothing, and is not held.
+  for (auto [kind, index] :
+       {std::pair{-1, 3}, std::pair{100, 3}, std::pair{1, -1}, std::pair{1, 100}}) {
+    d.SetSkin(kind, index, 9);
+    EXPECT_EQ(d.GetSkin(kind, index), 0) << kind << "," << index;
+    EXPECT_FALSE(d.HoldsSkin(kind, index));
+  }
+  EXPECT_TRUE(d.HoldsSkin(1, 3));
+  meta::DataSet bare;
+  bare.SetSkin(1, 3, 9);
+  EXPECT_EQ(bare.GetSkin(1, 3), 0);
+  EXPECT_FALSE(bare.HoldsSkin(1, 3));
 }
 
 // A mastery record with `spent` levels on index 0 (up to its cap) and 7, free points `free`.
