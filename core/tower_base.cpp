@@ -94,22 +94,15 @@ EnemyBase* TowerBase::TargetEnemy() const {
 
 void TowerBase::Awake() {
   MaskIfPlain();
-  SetSynergyDamage(0);
-  SetSynergyBossDamage(0);
-  SetSynergyCritical(0);
-  SetSynergyCriticalDamage(0);
-  SetSynergyAttackCooldown(0);
-  SetSynergySkillDamage(0);
-  SetSkillCooldownReduce(0);
+  // The bonuses and the synergy counts start cleared. The synergy pass reads and counts them,
+  // and it may run before the piece's first frame (a summon runs it at once): the counts are
+  // allocated here.
+  synergyState = MaskedArray(kSynergyStateSize);
+  ClearSynergy();
   attackDelay = 0.0f;
   SetSkillDelay(1);
-  SetSpecialEffect(0);
   tempAttackRange = attackRange;
   SetBasicAttack(0);
-  // The synergy pass reads and counts these, and it may run before the piece's first frame
-  // (a summon runs it at once): allocate them here, as masked zeros.
-  synergyState = MaskedArray(kSynergyStateSize);
-  synergyState.ClearAll();
 
   selfAnimator = gameObject().GetHandle<engine::Animator>();
   gameObject().SetName("Tower");

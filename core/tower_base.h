@@ -213,6 +213,8 @@ class TowerBase : public engine::Behaviour {
   void PlaySwing(std::string_view state);
   // Shows the item's tier badge (child 0 of child 1), tinted with the tier's colour.
   void ShowTierBadge(int32_t tier);
+  // Every bonus 0 and every synergy count masked 0.
+  void ClearSynergy();
   // The grants of the kind's rule (placed pieces).
   void ApplyRule(const SynergyRule& rule, Battle& m);
   // Lirien's markers, and its buff's grants while the buff runs.

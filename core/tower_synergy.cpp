@@ -60,6 +60,10 @@ void TowerBase::CountSynergyFrom(const TowerBase& giver) {
 
 void TowerBase::RemoveSynergy() {
   if (Multi() && !IsMine()) return;
+  ClearSynergy();
+}
+
+void TowerBase::ClearSynergy() {
   SetSynergyDamage(0);
   SetSynergyBossDamage(0);
   SetSynergyCritical(0);
