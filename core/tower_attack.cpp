@@ -24,8 +24,8 @@ float FacingAngle(engine::Vec3 from, engine::Vec3 to) {
   return theta * -180.0f / 3.1415927f;
 }
 
-engine::Quat FacingRotation(engine::Vec3 from, engine::Vec3 to) {
-  return engine::Quat::Euler(0.0f, 0.0f, FacingAngle(from, to));
+engine::Quat FacingRotation(engine::Vec3 from, engine::Vec3 to, float added) {
+  return engine::Quat::Euler(0.0f, 0.0f, FacingAngle(from, to) + added);
 }
 
 std::string NetworkName(const engine::GameObject& original, Champion c) {

@@ -28,9 +28,10 @@ engine::GameObject* AimEnemy(const TowerBase& t);
 
 // The facing angle in degrees about z that turns a template's downward axis from the champion
 // at `from` toward the enemy at `to`: atan2(from.x - to.x, from.y - to.y) x -180 / pi. An
-// enemy straight below gives 0, one straight to the right 90.
+// enemy straight below gives 0, one straight to the right 90. Some effects turn a further 90 or
+// -90 degrees (`added`, added to the angle).
 float FacingAngle(engine::Vec3 from, engine::Vec3 to);
-engine::Quat FacingRotation(engine::Vec3 from, engine::Vec3 to);
+engine::Quat FacingRotation(engine::Vec3 from, engine::Vec3 to, float added = 0.0f);
 
 // The network name of a template created for all players by a champion of kind `c`: the
 // template's object name followed by the champion index in decimal ("PelmiArrow19").

@@ -1,0 +1,128 @@
+#include "champions/champion_base.h"
+
+#include <string>
+#include <vector>
+
+#include "core/arrow_base.h"
+#include "core/global.h"
+#include "core/tower_attack.h"
+
+namespace champions {
+
+namespace {
+
+using Row = OperationRow;
+
+const engine::Handle<engine::GameObject>& TemplateOf(const ChampionBase& c, Row::From f) {
+  switch (f) {
+    case Row::From::Skill:
+      return c.skill;
+    case Row::From::Ultimate:
+      return c.ultimate;
+    case Row::From::SkillEffect:
+      return c.skillEffect;
+    case Row::From::UltimateEffect:
+      return c.ultimateEffect;
+    case Row::From::UltimateEffect2:
+      break;
+  }
+  return c.ultimateEffect2;
+}
+
+const char* FieldName(Row::From f) {
+  switch (f) {
+    case Row::From::Skill:
+      return "skill";
+    case Row::From::Ultimate:
+      return "ultimate";
+    case Row::From::SkillEffect:
+      return "skillEffect";
+    case Row::From::UltimateEffect:
+      return "ultimateEffect";
+    case Row::From::UltimateEffect2:
+      break;
+  }
+  return "ultimateEffect2";
+}
+
+}  // namespace
+
+void ChampionBase::Describe(engine::Describer<ChampionBase>& d) {
+  d.Field("skillEffect", &ChampionBase::skillEffect)
+      .Field("ultimateEffect", &ChampionBase::ultimateEffect)
+      .Field("ultimateEffect2", &ChampionBase::ultimateEffect2);
+  d.Method("Skill", &ChampionBase::Skill).Method("Ultimate", &ChampionBase::Ultimate);
+}
+
+void ChampionBase::Update() {
+  AttackCycle();
+}
+
+void ChampionBase::Skill() {
+  RunOperation(Row::Op::Skill);
+}
+
+void ChampionBase::Ultimate() {
+  RunOperation(Row::Op::Ultimate);
+}
+
+void ChampionBase::RunOperation(Row::Op op) {
+  if (!core::ActsOnSwing(*this)) return;
+  engine::GameObject* aim = core::AimEnemy(*this);
+  if (!aim) return;
+  engine::Engine& e = *engine();
+  // Positions and rotations as they are when the operation runs.
+  const engine::Vec3 own = transform().position();
+  const engine::Vec3 enemyAt = aim->transform().position();
+  const engine::Quat ownRotation = transform().rotation();
+  std::vector<engine::Handle<core::ArrowBase>> aimLater;
+  for (const Row& row : Operations()) {
+    if (row.op != op) continue;
+    const engine::Handle<engine::GameObject>& original = TemplateOf(*this, row.from);
+    if (!original) {
+      e.LogError("champion " + std::to_string(core::ChampionIndex(champ)) + " has no " +
+                 FieldName(row.from) + " template");
+      continue;
+    }
+    const engine::Vec3 at = row.at == Row::At::Champion ? own : enemyAt;
+    engine::Quat rotation = core::G(e).zeroRotation;
+    switch (row.turn) {
+      case Row::Turn::Zero:
+        break;
+      case Row::Turn::Own:
+        rotation = ownRotation;
+        break;
+      case Row::Turn::Facing:
+        rotation = core::FacingRotation(own, enemyAt);
+        break;
+      case Row::Turn::FacingPlus90:
+        rotation = core::FacingRotation(own, enemyAt, 90.0f);
+        break;
+      case Row::Turn::FacingMinus90:
+        rotation = core::FacingRotation(own, enemyAt, -90.0f);
+        break;
+    }
+    engine::Handle<engine::GameObject> made =
+        row.made == Row::Made::Locally ? core::CreateLocally(e, *original, at, rotation)
+                                       : core::CreateForAllPlayers(*this, *original, at, rotation);
+    if (!made) continue;
+    switch (row.arms) {
+      case Row::Arms::None:
+        break;
+      case Row::Arms::Tower:
+        core::Arm(made, *this, nullptr);
+        break;
+      case Row::Arms::TowerTarget:
+        core::Arm(made, *this, aim);
+        break;
+      case Row::Arms::TowerThenTarget:
+        if (core::ArrowBase* a = core::Arm(made, *this, nullptr)) aimLater.emplace_back(a);
+        break;
+    }
+    if (row.parent == Row::Parent::AimEnemy) made->transform().SetParent(aim, true);
+  }
+  for (const auto& a : aimLater)
+    if (a) a->SetTarget(aim->handle());
+}
+
+}  // namespace champions

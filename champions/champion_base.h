@@ -1,0 +1,77 @@
+// The base of every attacking champion class. Per frame it runs the attack cycle of the piece
+// (TowerBase::AttackCycle), which plays the states "Attack", "Skill" and "Ultimate"; their
+// animation events call the operations of the same names. A plain TowerBase (the gold bar, the
+// golden club, the golden keg) has no per-frame routine and never swings.
+//
+// "Attack" is the kind's basic attack (core::FireBasicAttack, its form in the kind's row).
+// "Skill" and "Ultimate" run the class's operation rows: after the ownership test and the
+// choice of the aim enemy, each row of the operation creates one object from one of the
+// champion's templates, in the row's order. A kind whose operation does something no row can
+// say registers its own "Skill" or "Ultimate" (found before these) and may still run rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/tower_base.h"
+#include "engine/engine.h"
+
+namespace champions {
+
+// One object that an operation creates.
+struct OperationRow {
+  enum class Op : uint8_t { Skill, Ultimate };
+  // The champion's template it copies.
+  enum class From : uint8_t { Skill, Ultimate, SkillEffect, UltimateEffect, UltimateEffect2 };
+  enum class At : uint8_t { Champion, AimEnemy };
+  // Zero rotation, the champion's own, or the facing angle toward the aim enemy (+-90).
+  enum class Turn : uint8_t { Zero, Own, Facing, FacingPlus90, FacingMinus90 };
+  enum class Made : uint8_t { Locally, ForAllPlayers };
+  // What the creator sets on the projectile: nothing (an effect), its champion, its champion
+  // and enemy, or its champion now and its enemy once the operation's later rows have run.
+  enum class Arms : uint8_t { None, Tower, TowerTarget, TowerThenTarget };
+  enum class Parent : uint8_t { None, AimEnemy };  // made a child of it, keeping its place
+
+  Op op;
+  From from;
+  At at;
+  Turn turn;
+  Made made;
+  Arms arms;
+  Parent parent = Parent::None;
+};
+
+// Short names for the rows in the class files (`using namespace champions::ops;`).
+namespace ops {
+using Op = OperationRow::Op;
+using From = OperationRow::From;
+using At = OperationRow::At;
+using Turn = OperationRow::Turn;
+using Made = OperationRow::Made;
+using Arms = OperationRow::Arms;
+using Parent = OperationRow::Parent;
+}  // namespace ops
+
+class ChampionBase : public core::TowerBase {
+  RANDEF_COMPONENT(ChampionBase, core::TowerBase)
+ public:
+  // Effect templates (replaced per skin); each kind uses those its rows name.
+  engine::Handle<engine::GameObject> skillEffect, ultimateEffect, ultimateEffect2;
+
+  static void Describe(engine::Describer<ChampionBase>& d);
+
+  void Update() override;
+  // Event targets "Skill" and "Ultimate" of the states of the same names.
+  void Skill();
+  void Ultimate();
+
+  // The kind's operation rows, every operation's in order; none for a kind whose skills are
+  // not written yet.
+  virtual std::span<const OperationRow> Operations() const { return {}; }
+
+ protected:
+  // Runs the rows of `op`: nothing on the other player's copy or without an aim enemy.
+  void RunOperation(OperationRow::Op op);
+};
+
+}  // namespace champions

@@ -1,0 +1,236 @@
+#include "champions/skill_shot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/enemy_base.h"
+#include "core/enums.h"
+#include "core/global.h"
+#include "core/tower_attack.h"
+#include "core/tower_base.h"
+#include "engine/network.h"
+#include "engine/physics.h"
+
+namespace champions {
+
+namespace {
+
+// The tome item turns every skill hit into a critical roll with this many extra points.
+constexpr int32_t kTomeCriticalBonus = 30;
+
+}  // namespace
+
+bool ShapeTakes(Shape s, HitEffectAt at) {
+  if (at == HitEffectAt::None) return true;
+  switch (s) {
+    case Shape::AreaStrike:
+      return at == HitEffectAt::Own || at == HitEffectAt::PerEnemy;
+    case Shape::AreaHoming:
+      return at == HitEffectAt::Target || at == HitEffectAt::Own || at == HitEffectAt::PerEnemy;
+    case Shape::SingleHoming:
+      return at == HitEffectAt::Target || at == HitEffectAt::Own ||
+             at == HitEffectAt::ChildOfTarget;
+    case Shape::SingleStrike:
+      return at == HitEffectAt::Target || at == HitEffectAt::OnMiss;
+  }
+  return false;
+}
+
+ShotTable& ShotTable::Of(engine::Engine& e) {
+  return e.Ext<ShotTable>();
+}
+
+const ShotRow* ShotTable::Find(std::string_view className) const {
+  auto it = rows_.find(className);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+float DebuffTicks(int32_t grade, float factor, bool truncated) {
+  if (truncated)
+    return static_cast<float>(
+        std::trunc((static_cast<double>(grade) * 0.15 + 0.6) * static_cast<double>(factor)));
+  return (static_cast<float>(grade) * 0.15f + 0.6f) * factor;
+}
+
+bool ShapeOfClass(const engine::TypeInfo& type, Shape& shape) {
+  for (const engine::TypeInfo* t = &type; t; t = t->base) {
+    if (t == &AreaStrike::StaticType()) {
+      shape = Shape::AreaStrike;
+    } else if (t == &AreaHoming::StaticType()) {
+      shape = Shape::AreaHoming;
+    } else if (t == &SingleHoming::StaticType()) {
+      shape = Shape::SingleHoming;
+    } else if (t == &SingleStrike::StaticType()) {
+      shape = Shape::SingleStrike;
+    } else {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- what the shapes share ----
+
+void SkillShot::Awake() {
+  ArrowBase::Awake();
+  const ShotRow* row = ShotTable::Of(*engine()).Find(Type().name);
+  hasRow_ = row != nullptr;
+  if (row) {
+    row_ = *row;
+  } else {
+    engine()->LogError("'" + Type().name + "' has no row in the projectile table");
+  }
+}
+
+const ShotRow* SkillShot::RowOrEnd() {
+  if (hasRow_) return &row_;
+  End();
+  return nullptr;
+}
+
+void SkillShot::Strike(core::EnemyBase& enemy, bool truncated) {
+  if (tower.empty()) return;
+  // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
+  // grade it had.
+  const core::TowerBase& t = *tower;
+  const float ratio = static_cast<float>(t.SynergySkillDamage()) + static_cast<float>(row_.n);
+  const core::Item* weapon = t.Weapon().get();
+  if (weapon && weapon->kind == core::ItemKind::Dranomium) {
+    enemy.HitWithCritical(tower, ratio, kTomeCriticalBonus);
+  } else {
+    enemy.Hit(tower, ratio);
+  }
+  if (row_.debuff >= 0)
+    enemy.Debuff(tower, row_.debuff, DebuffTicks(t.Grade(), row_.factor, truncated));
+}
+
+int SkillShot::Burst(bool truncated) {
+  const engine::Vec3 at = transform().position();
+  // Hits send calls and may kill: pick the enemies before the first hit.
+  std::vector<engine::Handle<core::EnemyBase>> struck;
+  for (const engine::Collider2D* c : engine()->physics().OverlapCircleAll(at.xy(), row_.radius))
+    if (c->gameObject().name() == "Enemy")
+      if (core::EnemyBase* e = core::LiveEnemy(&c->gameObject())) struck.emplace_back(e);
+  int n = 0;
+  for (const auto& e : struck) {
+    if (!e || e->dead) continue;
+    const engine::Vec3 where = e->transform().position();
+    Strike(*e, truncated);
+    if (row_.hitEffect == HitEffectAt::PerEnemy) ShowHitEffect(where);
+    ++n;
+  }
+  return n;
+}
+
+core::EnemyBase* SkillShot::ArrivedEnemy() const {
+  return Arrived() ? core::LiveEnemy(target.get()) : nullptr;
+}
+
+void SkillShot::ShowHitEffect(engine::Vec3 at, engine::GameObject* parent) {
+  if (!hitEffect) return;
+  engine::Engine& e = *engine();
+  const engine::Quat zero = core::G(e).zeroRotation;
+  engine::Handle<engine::GameObject> o;
+  if (Multi() && !tower.empty()) {
+    o = e.network().Instantiate(core::NetworkName(*hitEffect, tower->champ), at, zero);
+  } else {
+    o = e.Instantiate(*hitEffect, at, zero);
+  }
+  if (o && parent) o->transform().SetParent(parent, true);
+}
+
+// ---- A: the instant area strike ----
+
+void AreaStrike::Update() {
+  if (Frozen()) return;
+  const ShotRow* row = RowOrEnd();
+  if (!row) return;
+  Burst(false);
+  if (row->hitEffect == HitEffectAt::Own) ShowHitEffect(transform().position());
+  SkillItemEffect(false);
+  End();
+}
+
+// ---- B: the homing area projectile ----
+
+void AreaHoming::Update() {
+  if (Frozen()) return;
+  const ShotRow* row = RowOrEnd();
+  if (!row) return;
+  if (!tower) {
+    End();
+    return;
+  }
+  const bool lost = !core::LiveEnemy(target.get());
+  if (!lost && !Arrived()) {
+    StepTowardTarget();
+    return;
+  }
+  // Reached: the truncated duration, the effect at the target. Lost: where it stands.
+  const engine::Vec3 own = transform().position();
+  const engine::Vec3 at = lost ? own : target->transform().position();
+  Burst(!lost);
+  if (row->hitEffect == HitEffectAt::Target) ShowHitEffect(at);
+  if (row->hitEffect == HitEffectAt::Own) ShowHitEffect(own);
+  SkillItemEffect(false);
+  End();
+}
+
+// ---- C: the homing single-target projectile ----
+
+void SingleHoming::Update() {
+  if (Frozen()) return;
+  engine::Transform& t = transform();
+  if (IsRemoteCopy()) {
+    t.SetPosition(engine::MoveTowards(t.position(), targetPos, speed * engine()->deltaTime()));
+    return;
+  }
+  const ShotRow* row = RowOrEnd();
+  if (!row) return;
+  core::EnemyBase* enemy = core::LiveEnemy(target.get());
+  if (!tower || !enemy) {
+    End();
+    return;
+  }
+  if (!Arrived()) {
+    StepTowardTarget();
+    return;
+  }
+  const engine::Vec3 at = enemy->transform().position();
+  Strike(*enemy, false);
+  switch (row->hitEffect) {
+    case HitEffectAt::Target:
+      ShowHitEffect(at);
+      break;
+    case HitEffectAt::Own:
+      ShowHitEffect(t.position());
+      break;
+    case HitEffectAt::ChildOfTarget:
+      ShowHitEffect(at, target.get());
+      break;
+    default:
+      break;
+  }
+  SkillItemEffect(false);
+  End();
+}
+
+// ---- D: the instant single-target strike ----
+
+void SingleStrike::Update() {
+  if (Frozen()) return;
+  const ShotRow* row = RowOrEnd();
+  if (!row) return;
+  if (core::EnemyBase* enemy = ArrivedEnemy()) {
+    const engine::Vec3 at = enemy->transform().position();
+    Strike(*enemy, false);
+    if (row->hitEffect == HitEffectAt::Target) ShowHitEffect(at);
+    SkillItemEffect(false);
+  } else if (row->hitEffect == HitEffectAt::OnMiss) {
+    ShowHitEffect(transform().position());
+  }
+  End();
+}
+
+}  // namespace champions
