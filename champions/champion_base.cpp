@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/arrow_base.h"
+#include "core/champion_kinds.h"
 #include "core/global.h"
 #include "core/tower_attack.h"
 
@@ -80,7 +81,7 @@ void ChampionBase::RunOperation(Row::Op op) {
     if (row.op != op) continue;
     const engine::Handle<engine::GameObject>& original = TemplateOf(*this, row.from);
     if (!original) {
-      e.LogError("champion " + std::to_string(core::ChampionIndex(champ)) + " has no " +
+      e.LogError(std::string("'") + core::KindOf(champ).objectName + "' has no " +
                  FieldName(row.from) + " template");
       continue;
     }

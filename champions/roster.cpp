@@ -2,6 +2,12 @@
 
 #include <array>
 
+#include "champions/champion_base.h"
+#include "champions/grovek.h"
+#include "champions/hadvel.h"
+#include "champions/hubbok.h"
+#include "champions/kestor.h"
+#include "champions/pelmi.h"
 #include "core/champion_kinds.h"
 
 namespace champions {
@@ -21,35 +27,37 @@ struct Entry {
   Factory make;
 };
 
-// One line per kind, in champion index order. A kind whose class is not written yet plays as
-// a plain TowerBase; its class replaces it here (the class name is its kind row's className).
+// One line per kind, in champion index order. The pieces that never attack are plain
+// TowerBase pieces (PimboHouse until its class is written). An attacking kind whose class is
+// not written yet plays as ChampionBase: the attack cycle and the basic attack, no skills; its
+// class replaces it here (the class name is its kind row's className).
 // clang-format off
 constexpr std::array<Entry, core::kChampCount> kRoster = {{
-    {Champion::Hubbok, &Make<core::TowerBase>},
-    {Champion::Kestor, &Make<core::TowerBase>},
-    {Champion::Pimbo, &Make<core::TowerBase>},
-    {Champion::Buldar, &Make<core::TowerBase>},
-    {Champion::Olvane, &Make<core::TowerBase>},
-    {Champion::Serwen, &Make<core::TowerBase>},
-    {Champion::Quiselle, &Make<core::TowerBase>},
-    {Champion::Tobrin, &Make<core::TowerBase>},
-    {Champion::Drevik, &Make<core::TowerBase>},
-    {Champion::Lirien, &Make<core::TowerBase>},
-    {Champion::Mavo, &Make<core::TowerBase>},
-    {Champion::Korvel, &Make<core::TowerBase>},
-    {Champion::Delmok, &Make<core::TowerBase>},
+    {Champion::Hubbok, &Make<Hubbok>},
+    {Champion::Kestor, &Make<Kestor>},
+    {Champion::Pimbo, &Make<ChampionBase>},
+    {Champion::Buldar, &Make<ChampionBase>},
+    {Champion::Olvane, &Make<ChampionBase>},
+    {Champion::Serwen, &Make<ChampionBase>},
+    {Champion::Quiselle, &Make<ChampionBase>},
+    {Champion::Tobrin, &Make<ChampionBase>},
+    {Champion::Drevik, &Make<ChampionBase>},
+    {Champion::Lirien, &Make<ChampionBase>},
+    {Champion::Mavo, &Make<ChampionBase>},
+    {Champion::Korvel, &Make<ChampionBase>},
+    {Champion::Delmok, &Make<ChampionBase>},
     {Champion::PimboHouse, &Make<core::TowerBase>},
     {Champion::GoldBar, &Make<core::TowerBase>},
-    {Champion::Grovek, &Make<core::TowerBase>},
-    {Champion::Vinthra, &Make<core::TowerBase>},
-    {Champion::Tolgar, &Make<core::TowerBase>},
-    {Champion::Ludmi, &Make<core::TowerBase>},
-    {Champion::Pelmi, &Make<core::TowerBase>},
-    {Champion::Faskel, &Make<core::TowerBase>},
-    {Champion::Hadvel, &Make<core::TowerBase>},
-    {Champion::Ondrel, &Make<core::TowerBase>},
+    {Champion::Grovek, &Make<Grovek>},
+    {Champion::Vinthra, &Make<ChampionBase>},
+    {Champion::Tolgar, &Make<ChampionBase>},
+    {Champion::Ludmi, &Make<ChampionBase>},
+    {Champion::Pelmi, &Make<Pelmi>},
+    {Champion::Faskel, &Make<ChampionBase>},
+    {Champion::Hadvel, &Make<Hadvel>},
+    {Champion::Ondrel, &Make<ChampionBase>},
     {Champion::GoldenClub, &Make<core::TowerBase>},
-    {Champion::Belvorn, &Make<core::TowerBase>},
+    {Champion::Belvorn, &Make<ChampionBase>},
     {Champion::GoldenKeg, &Make<core::TowerBase>},
 }};
 // clang-format on

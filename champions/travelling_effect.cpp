@@ -1,7 +1,7 @@
 #include "champions/travelling_effect.h"
 
+#include "core/battle.h"
 #include "core/global.h"
-#include "match/ingame_manager.h"
 
 namespace champions {
 

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "champions/grovek.h"
 #include "champions/roster.h"
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "content/skills.h"
 #include "content/synergy_rules.h"
 #include "core/champion_kinds.h"
 #include "core/tower_base.h"
@@ -129,12 +131,13 @@ std::shared_ptr<const engine::AnimatorController> ChampionController(bool threeS
   idle.loop = true;
   c->states.push_back(idle);
   c->defaultState = "Idle";
-  // "Attack" calls the basic attack (TowerBase::Attack); the skill and ultimate operations of
-  // the roster are called by their states' events once the champion classes exist.
+  // Each swing state calls the operation of its name at the height of its lean: the basic
+  // attack (TowerBase::Attack), the skill and the ultimate (the champion class's rows).
   std::vector<engine::AnimState> swings = {SwingState("Attack", 0.4f), SwingState("Skill", 0.6f),
                                            SwingState("Ultimate", 0.8f)};
-  // The basic attack leaves at the height of the lean.
   swings[0].events.push_back({0.16f, "Attack", {}});
+  swings[1].events.push_back({0.24f, "Skill", {}});
+  swings[2].events.push_back({0.32f, "Ultimate", {}});
   if (threeSkills)
     for (const char* n : {"Skill1", "Skill2", "Skill3"}) swings.push_back(SwingState(n, 0.5f));
   for (auto& s : swings) {
@@ -218,9 +221,16 @@ void RegisterChampions(engine::Engine& e) {
   for (const ChampionStats& s : LoadChampionTable(ContentPath("champions.json")))
     for (int g = 1; g <= kTopGrade; ++g) {
       auto t = BuildChampionTemplate(s, g);
-      t->GetComponent<core::TowerBase>()->arrow = ArrowTemplate(e, s.champ);
+      auto& tower = *t->GetComponent<core::TowerBase>();
+      tower.arrow = ArrowTemplate(e, s.champ);
+      PlaceSkills(e, tower);
       e.RegisterTemplate(ChampionObjectName(s.champ) + std::to_string(g), std::move(t));
     }
+  // Grovek's statue: his figure on a tile, a piece that never attacks. No scene places one.
+  auto statue = engine::Engine::NewTemplate("GrovekStatue");
+  statue->AddComponent<champions::GrovekStatue>().champ = core::Champion::Grovek;
+  AddSprite(Child(*statue, "Figure"), BodySprite(ChampionObjectName(core::Champion::Grovek)), 4);
+  e.RegisterTemplate("GrovekStatue", std::move(statue));
 }
 
 }  // namespace content

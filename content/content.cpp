@@ -6,6 +6,7 @@
 #include "content/draft.h"
 #include "content/enemies.h"
 #include "content/projectiles.h"
+#include "content/skills.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -41,6 +42,7 @@ void RegisterContent(engine::Engine& e) {
   AddSprites(e, ContentPath("sprites.json"));  // first: the game's own sprite table
   RegisterTestScene(e);
   RegisterProjectiles(e);
+  RegisterSkills(e);  // before the champions: they carry its templates
   RegisterChampions(e);
   RegisterEnemies(e);
   RegisterBattleScenes(e);

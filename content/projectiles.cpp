@@ -70,13 +70,20 @@ std::shared_ptr<const engine::AnimatorController> BurstController(float length) 
   return c;
 }
 
-Template BuildBurst(const std::string& name, const std::string& sprite, float length) {
+}  // namespace
+
+Template BuildBurst(const std::string& name, const std::string& sprite, float length,
+                    bool networked) {
   auto t = engine::Engine::NewTemplate(name);
+  // The identity first: a copy made for all players is found by it.
+  if (networked) t->AddComponent<engine::NetworkView>();
   t->AddComponent<core::AnimationEvent>();
   AddSpriteChild(*t, sprite);
   t->AddComponent<engine::Animator>().SetController(BurstController(length));
   return t;
 }
+
+namespace {
 
 Template BuildArrow(const Reader& entry, core::Champion& kind) {
   entry.Only({"champion", "speed", "sprite", "skinPart"});

@@ -27,6 +27,8 @@
 // within 1.25 of where it falls.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/enums.h"
@@ -52,5 +54,11 @@ engine::Handle<engine::GameObject> ArrowTemplate(engine::Engine& e, core::Champi
 // Puts the three item effect templates into entries 0 to 2 of a battle manager's
 // `itemEffects`, growing it to three entries when it is shorter; other entries are kept.
 void PlaceItemEffects(engine::Engine& e, std::vector<engine::Handle<engine::GameObject>>& effects);
+
+// An effect template: child 0 "Sprite" drawing `sprite` above the projectiles, which grows and
+// fades over `length` seconds of game time; then the effect removes itself (SelfDestroy). With
+// `networked` it carries a network identity (for a template created for all players).
+std::shared_ptr<engine::GameObject> BuildBurst(const std::string& name, const std::string& sprite,
+                                               float length, bool networked = false);
 
 }  // namespace content

@@ -135,11 +135,6 @@ void TowerBase::Start() {
 
 // ---- the attack cycle ----
 
-void TowerBase::Update() {
-  if (!KindOf(champ).attacks) return;
-  AttackCycle();
-}
-
 bool TowerBase::AttackCycle() {
   const Battle* m = Manager();
   if (m && m->gameOver) return false;

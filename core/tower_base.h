@@ -3,7 +3,8 @@
 // class itself. A piece is a networked object: one player owns it, and in a two-player battle
 // the other player's copy follows the owner's per-tick state stream (Serialize).
 //
-// Per frame every attacking piece runs the attack cycle (AttackCycle): a swing starts when the
+// Per frame every champion class runs the attack cycle (AttackCycle); this class itself has no
+// per-frame routine, so a plain piece never swings. A swing starts when the
 // attack delay has run out and the target is in range; the swing's state comes from
 // NextSwingState, the one step a champion class may replace. Every 0.3 s the target routine
 // (FindTarget) chooses the target among the battle manager's enemies.
@@ -139,9 +140,6 @@ class TowerBase : public engine::Behaviour {
   // ---- engine callbacks ----
   void Awake() override;  // creation
   void Start() override;  // the first frame
-  // The attack cycle, for every kind except the pieces that never attack
-  // (`ChampionKind::attacks`).
-  void Update() override;
   // The per-tick state stream; the same for every champion class.
   void Serialize(engine::Stream& stream) final;
 

@@ -24,9 +24,11 @@ TEST(Roster, EveryTemplateCarriesItsKindsClass) {
     const auto* tower = t->GetComponent<core::TowerBase>();
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->champ, s.champ);
-    // The kind's own class, or the plain base while its class is not written.
+    // The kind's own class, or while its class is not written the champion base (a kind that
+    // attacks) or the plain base (one that never does).
     const std::string& made = tower->Type().name;
-    EXPECT_TRUE(made == kind.className || made == "TowerBase") << made;
+    EXPECT_TRUE(made == kind.className || made == (kind.attacks ? "ChampionBase" : "TowerBase"))
+        << made;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "champions/champion_base.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
 #include "engine/animation.h"
@@ -40,7 +41,8 @@ std::shared_ptr<const engine::AnimatorController> SwingController() {
 std::shared_ptr<GameObject> PieceTemplate(int32_t cooldown = 3, float range = 2.0f) {
   auto t = Engine::NewTemplate("Piece");
   t->AddComponent<engine::NetworkView>();
-  auto& tower = t->AddComponent<TowerBase>();
+  // A champion class: the attack cycle is theirs (a plain TowerBase never swings).
+  TowerBase& tower = t->AddComponent<champions::ChampionBase>();
   tower.damage.SetStored(10);
   tower.bossDamage.SetStored(4);
   tower.critical.SetStored(15);

@@ -1,0 +1,243 @@
+#include "content/skills.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "champions/champion_base.h"
+#include "champions/roster.h"
+#include "champions/shot_classes.h"
+#include "champions/skill_shot.h"
+#include "content/content.h"
+#include "content/projectiles.h"
+#include "content/scene_parts.h"
+#include "core/champion_kinds.h"
+#include "core/enemy_base.h"
+#include "core/tower_attack.h"
+#include "engine/json_table.h"
+#include "engine/network.h"
+
+namespace content {
+
+namespace {
+
+using champions::HitEffectAt;
+using champions::OperationRow;
+using champions::Shape;
+using engine::table::Name;
+using engine::table::Reader;
+using From = OperationRow::From;
+using Template = std::shared_ptr<engine::GameObject>;
+
+constexpr const char* kFile = "skills.json";
+// Skill projectiles draw above the basic ones.
+constexpr int kSortingOrder = 21;
+// Units per tick; a whole board's width a tick.
+constexpr float kMaxSpeed = 10.0f;
+constexpr float kMaxLength = 10.0f;
+constexpr float kMaxRadius = 10.0f;
+constexpr size_t kFields = 5;  // the values of OperationRow::From
+
+constexpr Name<Shape> kShapes[] = {{"areaStrike", Shape::AreaStrike},
+                                   {"homingArea", Shape::AreaHoming},
+                                   {"homingSingle", Shape::SingleHoming},
+                                   {"singleStrike", Shape::SingleStrike}};
+constexpr Name<int32_t> kDebuffs[] = {{"none", -1},
+                                      {"stun", core::EnemyBase::kStun},
+                                      {"slow", core::EnemyBase::kSlow},
+                                      {"airborne", core::EnemyBase::kAirborne}};
+constexpr Name<HitEffectAt> kPlacements[] = {
+    {"none", HitEffectAt::None},         {"target", HitEffectAt::Target},
+    {"own", HitEffectAt::Own},           {"onMiss", HitEffectAt::OnMiss},
+    {"perEnemy", HitEffectAt::PerEnemy}, {"childOfTarget", HitEffectAt::ChildOfTarget}};
+constexpr const char* kFieldNames[kFields] = {"skill", "ultimate", "skillEffect", "ultimateEffect",
+                                              "ultimateEffect2"};
+constexpr Name<From> kShotFields[] = {{"skill", From::Skill}, {"ultimate", From::Ultimate}};
+constexpr Name<From> kEffectFields[] = {{"skillEffect", From::SkillEffect},
+                                        {"ultimateEffect", From::UltimateEffect},
+                                        {"ultimateEffect2", From::UltimateEffect2}};
+
+// How a kind's operation rows create from a field: never, only locally, for all players.
+enum class Use { None, Local, All };
+
+struct KindSkills {
+  std::array<Use, kFields> use{};
+  std::array<engine::Handle<engine::GameObject>, kFields> templates;
+};
+
+struct SkillTable {
+  bool registered = false;
+  std::array<KindSkills, core::kChampCount> kinds;
+};
+
+size_t FieldIndex(From f) {
+  return static_cast<size_t>(f);
+}
+
+// The operation rows of the class of kind `c` (none for a plain piece or a class without).
+std::span<const OperationRow> RowsOf(core::Champion c) {
+  auto scratch = engine::Engine::NewTemplate("Scratch");
+  const auto* champion =
+      dynamic_cast<const champions::ChampionBase*>(&champions::AddChampion(*scratch, c));
+  return champion ? champion->Operations() : std::span<const OperationRow>{};
+}
+
+KindSkills& KindOfEntry(SkillTable& table, const Reader& entry, core::Champion& c) {
+  const Reader at = entry.At("champion");
+  const std::string name = at.Text();
+  const core::ChampionKind* kind = core::KindByObjectName(name);
+  if (!kind) at.Fail("names no champion kind: '" + name + "'");
+  c = kind->champ;
+  return table.kinds[static_cast<size_t>(core::ChampionIndex(c))];
+}
+
+// Registers `t` as kind `c`'s template of `field`: under its network name when the kind's
+// rows create it for all players.
+void Keep(engine::Engine& e, KindSkills& kind, core::Champion c, From field, const Template& t,
+          const Reader& at) {
+  const size_t i = FieldIndex(field);
+  if (kind.use[i] == Use::None) at.Fail("is a field the kind's operations never create from");
+  if (!kind.templates[i].empty()) at.Fail("repeats a field given before");
+  e.RegisterTemplate(kind.use[i] == Use::All ? core::NetworkName(*t, c) : t->name(), t);
+  kind.templates[i] = engine::Handle<engine::GameObject>(t);
+}
+
+Template Effect(const std::string& name, const Reader& from, bool networked) {
+  return BuildBurst(name, from.Text("sprite"), from.FloatAbove("length", 0.0f, kMaxLength),
+                    networked);
+}
+
+void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
+  entry.Only({"class", "champion", "field", "shape", "radius", "n", "debuff", "factor", "hitEffect",
+              "speed", "sprite", "hit"});
+  core::Champion c{};
+  KindSkills& kind = KindOfEntry(table, entry, c);
+  const Reader fieldAt = entry.At("field");
+  const From field = fieldAt.Enum(kShotFields);
+
+  champions::ShotRow row;
+  row.shape = entry.Enum("shape", kShapes);
+  const bool area = row.shape == Shape::AreaStrike || row.shape == Shape::AreaHoming;
+  const bool homing = row.shape == Shape::AreaHoming || row.shape == Shape::SingleHoming;
+  if (area) {
+    row.radius = entry.FloatAbove("radius", 0.0f, kMaxRadius);
+  } else if (entry.Has("radius")) {
+    entry.At("radius").Fail("a single-target shape has no radius");
+  }
+  row.n = entry.Int("n", 0, 1000);
+  row.debuff = entry.Enum("debuff", kDebuffs);
+  if (row.debuff >= 0) {
+    row.factor = entry.FloatAbove("factor", 0.0f, 10000.0f);
+  } else if (entry.Has("factor")) {
+    entry.At("factor").Fail("a shot without a debuff has no factor");
+  }
+  if (auto at = entry.Find("hitEffect")) {
+    row.hitEffect = at->Enum(kPlacements);
+    if (!champions::ShapeTakes(row.shape, row.hitEffect))
+      at->Fail("is a placement the shape does not take");
+  }
+
+  const Reader classAt = entry.At("class");
+  const std::string className = classAt.Text();
+  if (champions::ShotTable::Of(e).Find(className)) classAt.Fail("repeats a class given before");
+  auto t = engine::Engine::NewTemplate(className);
+  // The identity first: the projectile asks it who owns it when it is created.
+  if (kind.use[FieldIndex(field)] == Use::All) t->AddComponent<engine::NetworkView>();
+  champions::SkillShot* shot = champions::AddShot(*t, className);
+  if (!shot) classAt.Fail("names no projectile class: '" + className + "'");
+  Shape classShape{};
+  if (!champions::ShapeOfClass(shot->Type(), classShape) || classShape != row.shape)
+    entry.At("shape").Fail("is not the shape of '" + className + "'");
+  if (homing) {
+    shot->speed = entry.FloatAbove("speed", 0.0f, kMaxSpeed);
+  } else if (entry.Has("speed")) {
+    entry.At("speed").Fail("an instant strike does not move");
+  }
+  if (auto sprite = entry.Find("sprite"))
+    parts::AddSprite(parts::Child(*t, "Sprite"), sprite->Text(), kSortingOrder);
+
+  const std::optional<Reader> hit = entry.Find("hit");
+  if (hit && row.hitEffect == HitEffectAt::None) hit->Fail("is given for a placement of \"none\"");
+  if (!hit && row.hitEffect != HitEffectAt::None) entry.Fail("lacks 'hit'");
+  if (hit) {
+    hit->Exactly({"sprite", "length"});
+    // Hit effects are created for all players, under the firing champion's index.
+    Template flash = Effect(className + "Hit", *hit, true);
+    e.RegisterTemplate(core::NetworkName(*flash, c), flash);
+    shot->hitEffect = engine::Handle<engine::GameObject>(flash);
+  }
+  champions::ShotTable::Of(e).Set(className, row);
+  Keep(e, kind, c, field, t, fieldAt);
+}
+
+void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
+  entry.Exactly({"champion", "field", "sprite", "length"});
+  core::Champion c{};
+  KindSkills& kind = KindOfEntry(table, entry, c);
+  const Reader fieldAt = entry.At("field");
+  const From field = fieldAt.Enum(kEffectFields);
+  std::string name = fieldAt.Text();
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  name = std::string(core::ChampionObjectName(c)) + name;
+  Keep(e, kind, c, field, Effect(name, entry, kind.use[FieldIndex(field)] == Use::All), fieldAt);
+}
+
+void Load(engine::Engine& e, SkillTable& table) {
+  const std::string path = ContentPath(kFile);
+  const Reader doc = Reader::Open(path);
+  doc.Only({"notes", "sprites", "shots", "effects"});
+  AddSprites(e, path);
+  for (int k = 0; k < core::kChampCount; ++k) {
+    KindSkills& kind = table.kinds[static_cast<size_t>(k)];
+    for (const OperationRow& r : RowsOf(core::ChampionFromIndex(k))) {
+      Use& u = kind.use[FieldIndex(r.from)];
+      if (r.made == OperationRow::Made::ForAllPlayers) {
+        u = Use::All;
+      } else if (u == Use::None) {
+        u = Use::Local;
+      }
+    }
+  }
+  for (const Reader& entry : doc.At("shots").Items()) ReadShot(e, table, entry);
+  for (const Reader& entry : doc.At("effects").Items()) ReadEffect(e, table, entry);
+  for (int k = 0; k < core::kChampCount; ++k) {
+    const KindSkills& kind = table.kinds[static_cast<size_t>(k)];
+    for (size_t i = 0; i < kFields; ++i)
+      if (kind.use[i] != Use::None && kind.templates[i].empty())
+        doc.Fail(std::string("has no ") + kFieldNames[i] + " template for '" +
+                 core::ChampionObjectName(core::ChampionFromIndex(k)) +
+                 "', whose operations create from it");
+  }
+}
+
+SkillTable& Registered(engine::Engine& e) {
+  auto& table = e.Ext<SkillTable>();
+  if (!table.registered) {
+    Load(e, table);
+    table.registered = true;
+  }
+  return table;
+}
+
+}  // namespace
+
+void RegisterSkills(engine::Engine& e) {
+  Registered(e);
+}
+
+void PlaceSkills(engine::Engine& e, core::TowerBase& t) {
+  const int i = core::ChampionIndex(t.champ);
+  if (i < 0 || i >= core::kChampCount) return;
+  const KindSkills& kind = Registered(e).kinds[static_cast<size_t>(i)];
+  t.skill = kind.templates[FieldIndex(From::Skill)];
+  t.ultimate = kind.templates[FieldIndex(From::Ultimate)];
+  if (auto* c = dynamic_cast<champions::ChampionBase*>(&t)) {
+    c->skillEffect = kind.templates[FieldIndex(From::SkillEffect)];
+    c->ultimateEffect = kind.templates[FieldIndex(From::UltimateEffect)];
+    c->ultimateEffect2 = kind.templates[FieldIndex(From::UltimateEffect2)];
+  }
+}
+
+}  // namespace content
