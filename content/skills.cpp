@@ -184,8 +184,7 @@ void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
   Keep(e, kind, c, field, Effect(name, entry, kind.use[FieldIndex(field)] == Use::All), fieldAt);
 }
 
-void Load(engine::Engine& e, SkillTable& table) {
-  const std::string path = ContentPath(kFile);
+void Load(engine::Engine& e, SkillTable& table, const std::string& path) {
   const Reader doc = Reader::Open(path);
   doc.Only({"notes", "sprites", "shots", "effects"});
   AddSprites(e, path);
@@ -215,7 +214,7 @@ void Load(engine::Engine& e, SkillTable& table) {
 SkillTable& Registered(engine::Engine& e) {
   auto& table = e.Ext<SkillTable>();
   if (!table.registered) {
-    Load(e, table);
+    Load(e, table, ContentPath(kFile));
     table.registered = true;
   }
   return table;
@@ -225,6 +224,12 @@ SkillTable& Registered(engine::Engine& e) {
 
 void RegisterSkills(engine::Engine& e) {
   Registered(e);
+}
+
+void RegisterSkillsFrom(engine::Engine& e, const std::string& path) {
+  auto& table = e.Ext<SkillTable>();
+  Load(e, table, path);
+  table.registered = true;
 }
 
 void PlaceSkills(engine::Engine& e, core::TowerBase& t) {

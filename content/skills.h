@@ -22,6 +22,8 @@
 // placement of "none" or missing for another, a placement the shape does not take.
 #pragma once
 
+#include <string>
+
 #include "core/tower_base.h"
 #include "engine/engine.h"
 
@@ -30,6 +32,8 @@ namespace content {
 // Reads skills.json (once per engine): fills the projectile table (champions::ShotTable),
 // adds the sprites and registers every template.
 void RegisterSkills(engine::Engine& e);
+// The same from another file (a test's), in an engine that has not registered them yet.
+void RegisterSkillsFrom(engine::Engine& e, const std::string& path);
 
 // Sets the templates a champion's operation rows create from (skill, ultimate and effects);
 // nothing for a kind whose class runs no rows. Registers the skills first when needed.

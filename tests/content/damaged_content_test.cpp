@@ -12,6 +12,7 @@
 #include "content/content.h"
 #include "content/enemies.h"
 #include "content/levels/level_tables.h"
+#include "content/skills.h"
 #include "engine/engine.h"
 #include "tests/engine/test_files.h"
 
@@ -29,6 +30,11 @@ void LoadChampions(const std::string& path) {
 void LoadEnemies(const std::string& path) {
   engine::Engine e;
   content::RegisterEnemiesFrom(e, path);
+}
+
+void LoadSkills(const std::string& path) {
+  engine::Engine e;
+  content::RegisterSkillsFrom(e, path);
 }
 
 void LoadLevels(const std::string& path) {
@@ -67,6 +73,33 @@ TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
       // a missing key
       {"champions.json", LoadChampions, R"("master": false, )", "",
        "/champions/0: missing \"master\""},
+      // the skills: a shape other than the class's, a placement its shape does not take, a
+      // field the kind's operations never create from, a hit effect missing for a placement,
+      // a template the operations need, an unknown class
+      {"skills.json", LoadSkills,
+       R"("class": "KestorSkill", "champion": "Kestor", "field": "skill", "shape": "areaStrike")",
+       R"("class": "KestorSkill", "champion": "Kestor", "field": "skill", "shape": "homingArea")",
+       "/shots/2/shape: is not the shape of 'KestorSkill'"},
+      {"skills.json", LoadSkills, R"("factor": 300, "hitEffect": "onMiss")",
+       R"("factor": 300, "hitEffect": "perEnemy")",
+       "/shots/4/hitEffect: is a placement the shape does not take"},
+      {"skills.json", LoadSkills, R"({"champion": "Grovek", "field": "ultimateEffect")",
+       R"({"champion": "Grovek", "field": "skillEffect")",
+       "/effects/2/field: is a field the kind's operations never create from"},
+      {"skills.json", LoadSkills, R"(, "hit": {"sprite": "effect.grovekMiss", "length": 0.3})", "",
+       "/shots/4: lacks 'hit'"},
+      {"skills.json", LoadSkills,
+       R"({"champion": "Hadvel", "field": "ultimateEffect", "sprite": "effect.hadvelUltimate", "length": 0.8})",
+       R"({"champion": "Hadvel", "field": "ultimateEffect2", "sprite": "effect.hadvelUltimate", "length": 0.8})",
+       "/effects/5/field: is a field the kind's operations never create from"},
+      {"skills.json", LoadSkills,
+       R"({"champion": "Kestor", "field": "skillEffect", "sprite": "effect.kestorSkill", "length": 0.4},)",
+       "", "has no skillEffect template for 'Kestor', whose operations create from it"},
+      {"skills.json", LoadSkills, R"("class": "PelmiSkill")", R"("class": "PelmiSkil")",
+       "/shots/6/class: names no projectile class: 'PelmiSkil'"},
+      {"skills.json", LoadSkills, R"("radius": 0.66, "n": 2, "debuff": "none")",
+       R"("radius": 0.66, "n": 2, "debuff": "none", "factor": 10)",
+       "/shots/6/factor: a shot without a debuff has no factor"},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -92,6 +125,7 @@ TEST(DamagedContent, AMissingFileIsNamed) {
   const std::string path = dir.File("absent.json");
   for (const auto& load : {std::function<void(const std::string&)>(LoadChampions),
                            std::function<void(const std::string&)>(LoadEnemies),
+                           std::function<void(const std::string&)>(LoadSkills),
                            std::function<void(const std::string&)>(LoadLevels)}) {
     try {
       load(path);
