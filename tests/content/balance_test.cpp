@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "content/battle_scene.h"
 #include "content/content.h"
 #include "core/board_pieces.h"
+#include "core/enemy_base.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
@@ -35,10 +37,14 @@ struct Outcome {
   bool lost = false;
   int32_t level = 0;
   int frames = 0;
+  int peak = 0;     // the most enemies on the field at once
+  int mothers = 0;  // mothers and dividing enemies that came onto the field
+  int dividers = 0;
 };
 
-// Ten picks, two per panel in the draft's order (skin-kind roster positions).
-constexpr int32_t kDraft[10] = {0, 1, 11, 12, 4, 10, 5, 7, 2, 6};
+// Ten picks, two per panel in the draft's order (skin-kind roster positions): the five kinds
+// with skills (Hubbok, Kestor; Grovek, Hadvel; Pelmi) among them.
+constexpr int32_t kDraft[10] = {0, 1, 12, 18, 4, 10, 16, 5, 2, 6};
 
 core::TowerBase* PieceOf(engine::GameObject* o) {
   return o && !o->destroyed() ? o->GetComponent<core::TowerBase>() : nullptr;
@@ -71,6 +77,7 @@ class Player {
       if (out.frames % 3 == 0) Act();
       engine_->StepFixed(1);
       ++out.frames;
+      Count(out);
       if (m().clearMenu && m().clearMenu->activeSelf()) {
         out.cleared = true;
         break;
@@ -85,6 +92,16 @@ class Player {
   }
 
  private:
+  void Count(Outcome& out) {
+    const auto& enemies = m().Enemys();
+    out.peak = std::max(out.peak, static_cast<int>(enemies.size()));
+    for (const auto& o : enemies) {
+      const auto* enemy = o ? o->GetComponent<core::EnemyBase>() : nullptr;
+      if (!enemy || (!enemy->mother && !enemy->divide) || !seen_.insert(o->id()).second) continue;
+      ++(enemy->mother ? out.mothers : out.dividers);
+    }
+  }
+
   // Slots by their distance to the nearest path point, nearest first.
   void SortSlots() {
     engine::Transform& slots = m().slotPositions->transform();
@@ -156,13 +173,17 @@ class Player {
   Policy policy_;
   std::unique_ptr<engine::Engine> engine_;
   std::vector<size_t> slotOrder_;
+  std::set<uint64_t> seen_;
   int placed_ = 0;
 };
 
 // The measured outcome, for the log of a balance change.
 void Report(const std::string& run, const Outcome& o) {
   const char* end = o.cleared ? "cleared" : o.lost ? "lost" : "still running";
-  std::printf("%s: level %d after %d frames, %s\n", run.c_str(), o.level, o.frames, end);
+  std::printf(
+      "%s: level %d after %d frames, %s; at most %d enemies at once; %d mothers, %d "
+      "dividers\n",
+      run.c_str(), o.level, o.frames, end, o.peak, o.mothers, o.dividers);
 }
 
 // A whole stage at time scale 2 is about 40 x 30 s of game time.
@@ -175,6 +196,9 @@ TEST(BalanceTest, SensiblePlayClearsTheNormalStage) {
     Outcome o = p.Play(kMaxFrames);
     Report("sensible, seed " + std::to_string(seed), o);
     EXPECT_TRUE(o.cleared) << "level " << o.level;
+    // Every divider (levels 13, 23, 33) and mother (17, 27, 37) of the table came on.
+    EXPECT_EQ(o.dividers, 2 + 3 + 4);
+    EXPECT_EQ(o.mothers, 1 + 2 + 2);
   }
 }
 
