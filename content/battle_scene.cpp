@@ -122,8 +122,9 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   auto& champions = managerObject->AddComponent<core::ChampionObject>();
   m.championObject = H(champions);
   m.levels = LoadLevelTable(e, rules.stage);
-  // Call site: the champion, item and special templates (champion base, items) fill
-  // `championObject`.
+  // The draft's builder fills `championObject` with the special templates and the
+  // gold-champion cards, the info panel's with the skill images. Call site: the item templates
+  // (items on champions) fill `championObject.items`.
 
   auto boardCamera = NewObject("Main Camera");
   boardCamera->transform().SetPosition({l.boardCameraPosition.x, l.boardCameraPosition.y, -10.0f});
