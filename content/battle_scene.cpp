@@ -122,7 +122,7 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   auto& champions = managerObject->AddComponent<core::ChampionObject>();
   m.championObject = H(champions);
   m.levels = LoadLevelTable(e, rules.stage);
-  // The draft's builder fills `championObject` with the special templates and the
+  // The draft's builder fills `championObject` with the hidden-recipe templates and the
   // gold-champion cards, the info panel's with the skill images. Call site: the item templates
   // (items on champions) fill `championObject.items`.
 
