@@ -226,9 +226,10 @@ void RegisterChampions(engine::Engine& e) {
       PlaceSkills(e, tower);
       e.RegisterTemplate(ChampionObjectName(s.champ) + std::to_string(g), std::move(t));
     }
-  // Grovek's statue: his figure on a tile, a piece that never attacks. No scene places one.
+  // Grovek's statue: his figure, a piece that never attacks and sets no kind of its own. No
+  // scene places one.
   auto statue = engine::Engine::NewTemplate("GrovekStatue");
-  statue->AddComponent<champions::GrovekStatue>().champ = core::Champion::Grovek;
+  statue->AddComponent<champions::GrovekStatue>();
   AddSprite(Child(*statue, "Figure"), BodySprite(ChampionObjectName(core::Champion::Grovek)), 4);
   e.RegisterTemplate("GrovekStatue", std::move(statue));
 }
