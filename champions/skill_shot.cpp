@@ -180,12 +180,7 @@ void AreaHoming::Update() {
 // ---- C: the homing single-target projectile ----
 
 void SingleHoming::Update() {
-  if (Frozen()) return;
-  engine::Transform& t = transform();
-  if (IsRemoteCopy()) {
-    t.SetPosition(engine::MoveTowards(t.position(), targetPos, speed * engine()->deltaTime()));
-    return;
-  }
+  if (Frozen() || FollowStream()) return;
   const ShotRow* row = RowOrEnd();
   if (!row) return;
   core::EnemyBase* enemy = core::LiveEnemy(target.get());
@@ -204,7 +199,7 @@ void SingleHoming::Update() {
       ShowHitEffect(at);
       break;
     case HitEffectAt::Own:
-      ShowHitEffect(t.position());
+      ShowHitEffect(transform().position());
       break;
     case HitEffectAt::ChildOfTarget:
       ShowHitEffect(at, target.get());

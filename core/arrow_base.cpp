@@ -90,6 +90,13 @@ void ArrowBase::StepTowardTarget() {
   t.SetPosition(engine::MoveTowards(t.position().xy(), to, speed * engine()->deltaTime()));
 }
 
+bool ArrowBase::FollowStream() {
+  if (!IsRemoteCopy()) return false;
+  engine::Transform& t = transform();
+  t.SetPosition(engine::MoveTowards(t.position(), targetPos, speed * engine()->deltaTime()));
+  return true;
+}
+
 void ArrowBase::End() {
   const auto* view = GetComponent<engine::NetworkView>();
   if (Multi() && view && view->isNetworked()) {
@@ -140,12 +147,7 @@ void ArrowBase::Redress() {
 // ---- the plain projectile ----
 
 void ArrowBase::Update() {
-  if (Frozen()) return;
-  engine::Transform& t = transform();
-  if (IsRemoteCopy()) {
-    t.SetPosition(engine::MoveTowards(t.position(), targetPos, speed * engine()->deltaTime()));
-    return;
-  }
+  if (Frozen() || FollowStream()) return;
   EnemyBase* enemy = LiveEnemy(target.get());
   if (!tower || !enemy) {
     End();

@@ -89,6 +89,9 @@ class ArrowBase : public engine::Behaviour {
   bool Arrived() const;
   // One step toward the target's position, in the plane (z becomes 0).
   void StepTowardTarget();
+  // On the other player's networked copy: one step toward the streamed position (in three
+  // dimensions), and true; false on the owner's copy, which simulates.
+  bool FollowStream();
   // Removed for all players when it is networked in a two-player battle, else locally.
   void End();
   // Removed on this side only.
