@@ -488,4 +488,67 @@ TEST_F(Skills, TheTravellingEffectsStreamRefusesAPositionThatIsNotFinite) {
   EXPECT_EQ(effect.targetPos, Vec3(3, 4, 0));
 }
 
+// ---- two players ----
+
+TEST(SkillsOnline, NetworkedShotsAndTravellingEffectsAreTheOwnersAndGoForBothPlayers) {
+  enemy_test::Player host, guest;
+  auto [a, b] = engine::MakeLoopbackPair();
+  host.e.network().SetTransport(std::move(a));
+  guest.e.network().SetTransport(std::move(b));
+  std::vector<std::shared_ptr<GameObject>> keep;
+  for (enemy_test::Player* p : {&host, &guest}) {
+    p->m->multi = true;
+    champions::ShotTable::Of(p->e).Set("FixtureBolt", Row(Shape::SingleHoming, 0, 2, kSlow, 100));
+    auto bolt = engine::Engine::NewTemplate("Bolt");
+    bolt->AddComponent<engine::NetworkView>();
+    bolt->AddComponent<FixtureBolt>().speed = 0.1f;
+    auto travel = engine::Engine::NewTemplate("Travel");
+    travel->AddComponent<engine::NetworkView>();
+    travel->AddComponent<champions::BuldarUltimateEffect>();
+    for (const auto& t : {bolt, travel}) {
+      p->e.RegisterTemplate(t->name() + "1", t);
+      keep.push_back(t);
+    }
+  }
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      host.e.StepFixed();
+      guest.e.StepFixed();
+    }
+  };
+  EnemyBase& foe = host.Spawn({0, 0, 0}, host.MakeEnemyTemplate("Still", 10000, 0.0f));
+  auto shot = host.e.network().Instantiate("Bolt1", {0, -2, 0}, Quat::Identity());
+  shot->GetComponent<FixtureBolt>()->SetTower(host.Tower());
+  shot->GetComponent<FixtureBolt>()->SetTarget(foe.gameObject().handle());
+  auto travel = host.e.network().Instantiate("Travel1", {-1, 0, 0}, Quat::Identity());
+  travel->GetComponent<champions::BuldarUltimateEffect>()->target = foe.gameObject().handle();
+  step(2);
+  auto bolts = guest.e.FindAll("Bolt");
+  auto travels = guest.e.FindAll("Travel");
+  ASSERT_EQ(bolts.size(), 1u);
+  ASSERT_EQ(travels.size(), 1u);
+  Handle<GameObject> boltCopy = bolts[0]->handle();
+  Handle<GameObject> travelCopy = travels[0]->handle();
+  // The copies keep a zero step and glide after the owner's positions; the bolt's copy,
+  // handed an enemy where it stands, strikes nothing.
+  EXPECT_EQ(travelCopy->GetComponent<champions::BuldarUltimateEffect>()->moveVector,
+            engine::Vec2{});
+  EnemyBase& bait = guest.Spawn(boltCopy->transform().position());
+  boltCopy->GetComponent<FixtureBolt>()->SetTower(guest.Tower());
+  boltCopy->GetComponent<FixtureBolt>()->SetTarget(bait.gameObject().handle());
+  step(10);
+  EXPECT_GT(travelCopy->transform().position().x, -1.0f);
+  EXPECT_GT(boltCopy->transform().position().y, -2.0f);
+
+  step(30);  // the bolt has struck on the owner's side: gone for both
+  EXPECT_FALSE(shot.alive());
+  EXPECT_FALSE(boltCopy.alive());
+  EXPECT_EQ(foe.maxHp - foe.HP(), 20);
+  EXPECT_EQ(bait.HP(), bait.maxHp);
+  ASSERT_TRUE(travelCopy.alive());
+  step(60);  // past 90 ticks: the owner removes the effect for both
+  EXPECT_FALSE(travel.alive());
+  EXPECT_FALSE(travelCopy.alive());
+}
+
 }  // namespace
