@@ -17,8 +17,9 @@ struct RunOptions {
   std::string scene;    // "": "Ingame0" when registered, else "Test"
   std::string script;   // input script file; "": none
   std::string trace;    // trace file, "-" standard output, "": none
-  std::string dataDir;  // "": the default user data folder
+  std::string dataDir;  // "": the user's data folder in the window, a temporary one headless
   std::string platform = "phone";
+  bool summary = false;  // headless: a line for each level reached and one at the end
   bool verbose = false;
 };
 
@@ -32,7 +33,8 @@ std::string Usage();
 std::string DefaultDataDir();
 
 // Runs the game. The trace "-" goes to `out`; errors go to `err`. Returns the exit status:
-// 0, 1 when the run failed, 2 when something given to it is wrong (a scene, script or file).
+// 0, 1 when the run failed or a script action could not be carried out, 2 when something
+// given to it is wrong (a scene, script or file).
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // The whole command: 2 on bad arguments, the usage on --help, otherwise Run.

@@ -504,6 +504,12 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
 
 bool Engine::HasScene(std::string_view name) const { return scenes_.count(name) != 0; }
 
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : scenes_) names.push_back(name);
+  return names;
+}
+
 void Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
     LogError("no scene named '" + std::string(name) + "'");

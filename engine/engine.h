@@ -162,6 +162,8 @@ class Engine {
   using SceneBuilder = std::function<void(Engine&)>;
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  // The registered scenes' names, in alphabetical order.
+  std::vector<std::string> SceneNames() const;
   // Loads at the end of this frame; the old scene's objects are destroyed except those
   // marked to survive. An unknown name logs an error and loads nothing.
   void LoadScene(std::string_view name);

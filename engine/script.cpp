@@ -328,9 +328,7 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std
 
 namespace {
 
-struct Player {
-  std::vector<ScriptAction> actions;
-  size_t next = 0;                               // the first action not yet played
+struct Player : ScriptProgress {
   std::vector<const ScriptAction*> screenshots;  // due once the current frame is drawn
   ScreenshotFunction screenshot;
 };
@@ -359,9 +357,10 @@ void Apply(Engine& e, Player& p, const ScriptAction& a) {
       if (!o) {
         e.LogError("script line " + std::to_string(a.line) + ": no active object named '" +
                    a.object + "' for " + a.method);
+        ++p.failures;
         break;
       }
-      e.CallMethod(*o, a.method, a.args, "script");
+      if (!e.CallMethod(*o, a.method, a.args, "script")) ++p.failures;
       break;
     }
     case K::Screenshot:
@@ -375,24 +374,28 @@ void Apply(Engine& e, Player& p, const ScriptAction& a) {
 
 }  // namespace
 
-void PlayScript(Engine& e, std::vector<ScriptAction> actions, ScreenshotFunction screenshot) {
+std::shared_ptr<const ScriptProgress> PlayScript(Engine& e, std::vector<ScriptAction> actions,
+                                                 ScreenshotFunction screenshot) {
   auto p = std::make_shared<Player>();
   p->actions = std::move(actions);
   p->screenshot = std::move(screenshot);
   e.input().SetSource([&e, p](Input&, uint64_t frame) {
-    while (p->next < p->actions.size() && p->actions[p->next].frame <= frame)
-      Apply(e, *p, p->actions[p->next++]);
+    while (p->played < p->actions.size() && p->actions[p->played].frame <= frame)
+      Apply(e, *p, p->actions[p->played++]);
   });
   e.AddPresentHook([p](Engine& eng) {
     for (const ScriptAction* a : p->screenshots) {
       std::string why;
       bool ok = p->screenshot && p->screenshot(eng, a->file, &why);
-      if (!ok)
+      if (!ok) {
         eng.LogError("script line " + std::to_string(a->line) + ": screenshot " + a->file +
                      " failed: " + (why.empty() ? "no screenshot backend" : why));
+        ++p->failures;
+      }
     }
     p->screenshots.clear();
   });
+  return p;
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +59,19 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std
 using ScreenshotFunction =
     std::function<bool(Engine&, const std::string& path, std::string* error)>;
 
+// How a script's playing goes, read by the run at its end.
+struct ScriptProgress {
+  std::vector<ScriptAction> actions;  // all of them, in the order they are played
+  size_t played = 0;                  // how many have been played
+  int failures = 0;                   // actions that could not be carried out
+};
+
 // Plays the actions into `e`: input through the engine's input source (replacing any other
 // source), calls and quits at the start of their frame, screenshots through `screenshot`
-// after their frame is drawn. A call whose object is missing, or a screenshot that fails, is
-// an error line on standard error and in the trace; the run goes on.
-void PlayScript(Engine& e, std::vector<ScriptAction> actions, ScreenshotFunction screenshot);
+// after their frame is drawn. A call whose object or method is missing or whose arguments are
+// refused, or a screenshot that fails, is an error line on standard error and in the trace
+// and counts as a failure; the run goes on.
+std::shared_ptr<const ScriptProgress> PlayScript(Engine& e, std::vector<ScriptAction> actions,
+                                                 ScreenshotFunction screenshot);
 
 }  // namespace engine

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing randef need, when any is
-# missing. Run as root (or with sudo available).
+# missing; with --bench also Google Benchmark, for the benchmarks (-DRANDEF_BENCH=ON). Run as
+# root (or with sudo available).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libsdl2-dev libsdl2-ttf-dev fonts-nanum libpng-dev)
+# xvfb and xauth give the window's tests a virtual display where there is none (xvfb-run).
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev
+          libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev xvfb xauth)
+for arg in "$@"; do
+  case "$arg" in
+    --bench) packages+=(libbenchmark-dev) ;;
+    *) echo "randef: setup.sh: unknown argument '$arg' (only --bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

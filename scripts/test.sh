@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds randef with warnings as errors in a fresh build folder and runs every test in
-# parallel. The build folder is build-test/ in the source tree, or $1 when given.
+# parallel. The build folder is build-test/ in the source tree, or $1 when given. To re-run
+# the tests after a change without the fresh build: scripts/retest.sh.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,5 +11,4 @@ jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 rm -rf "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANDEF_WERROR=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure
+bash "$root/scripts/retest.sh" "$build"

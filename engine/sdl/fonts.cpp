@@ -1,19 +1,52 @@
 #include "engine/sdl/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 namespace engine {
 
 namespace {
-// Tried in order; the first that exists is used.
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-    "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf",
-    "/usr/share/fonts/truetype/nanum/NanumSquareR.ttf",
-};
+
+// What the game's texts need of a font: the Hangul syllables from first to last, Latin
+// letters and digits.
+bool CoversTheGamesTexts(FcCharSet* cs) {
+  for (FcChar32 c : {0xAC00u, 0xD7A3u, 0x3131u, FcChar32('A'), FcChar32('z'), FcChar32('0')})
+    if (!FcCharSetHasChar(cs, c)) return false;
+  return true;
+}
+
 }  // namespace
+
+std::string FindHangulFont() {
+  if (!FcInit()) return "";
+  std::string path;
+  // Nanum Gothic (fonts-nanum) when it is there; otherwise fontconfig's order for Korean text.
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(kPreferredFont));
+  if (want) {
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result;
+    FcFontSet* fonts = FcFontSort(nullptr, want, FcFalse, nullptr, &result);
+    for (int i = 0; fonts && i < fonts->nfont && path.empty(); ++i) {
+      FcPattern* f = fonts->fonts[i];
+      FcChar8* file = nullptr;
+      FcCharSet* cs = nullptr;
+      int index = 0;
+      // SDL_ttf opens the first face of a file: fonts further inside a collection are skipped.
+      if (FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) != FcResultMatch ||
+          (FcPatternGetInteger(f, FC_INDEX, 0, &index) == FcResultMatch && index != 0))
+        continue;
+      if (CoversTheGamesTexts(cs)) path = reinterpret_cast<const char*>(file);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcPatternDestroy(want);
+  }
+  FcFini();
+  return path;
+}
 
 Fonts& Fonts::Get() {
   static Fonts fonts;
@@ -25,13 +58,10 @@ Fonts::Fonts() {
     std::cerr << "randef: the font library can't start: " << TTF_GetError() << '\n';
     return;
   }
-  for (const char* f : kFontFiles)
-    if (std::filesystem::is_regular_file(f)) {
-      path_ = f;
-      break;
-    }
+  path_ = FindHangulFont();
   if (path_.empty()) {
-    std::cerr << "randef: no Korean font found (install fonts-nanum); texts are not drawn\n";
+    std::cerr << "randef: fontconfig finds no font with Korean letters (install fonts-nanum); "
+                 "texts are not drawn\n";
     return;
   }
   ready_ = true;

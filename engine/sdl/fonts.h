@@ -1,5 +1,7 @@
-// The font of every text: a Nanum font (Debian's fonts-nanum) through SDL2_ttf, opened once
-// per pixel size and shared by every drawing target of the process.
+// The font of every text, found through fontconfig: Nanum Gothic (Debian's fonts-nanum) when it
+// is installed, else the first font fontconfig offers for Korean that has every Hangul
+// syllable. Opened through SDL2_ttf once per pixel size and shared by every drawing target of
+// the process.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -8,6 +10,12 @@
 #include <string>
 
 namespace engine {
+
+// The fontconfig pattern asked for first.
+inline constexpr const char* kPreferredFont = "NanumGothic:style=Regular:lang=ko";
+
+// The file of the font for the game's texts; "" when fontconfig knows none that covers them.
+std::string FindHangulFont();
 
 class Fonts {
  public:

@@ -1,5 +1,7 @@
 #include "engine/sdl/sound.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -184,6 +186,27 @@ void Mixer::Mix(float* out, int frames) {
 
 // ---- the device ----
 
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, ALSA's library prints a line of its own on standard error for each
+// device SDL probes; the game's one "runs silent" line says all of it. SDL loads the library
+// by name when it probes, so the handler is set in that same library (kept loaded) first.
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;  // no ALSA: nothing to quiet
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (void* f = dlsym(lib, "snd_lib_error_set_handler"))
+    reinterpret_cast<SetHandler>(f)(&IgnoreAlsaError);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(Engine& e, const std::vector<ToneDef>& tones,
                                          const std::string& soundsDir) {
   auto silent = [&e](const char* why) {
@@ -191,6 +214,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Engine& e, const std::vector<ToneDef>& 
     e.trace().Log(line);
     std::cerr << "randef: " << line << '\n';
   };
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     silent(SDL_GetError());
     return nullptr;

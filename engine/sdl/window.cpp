@@ -123,6 +123,7 @@ int RunWindow(Engine& e, const WindowOptions& options) {
     bool running = true;
     bool keptAwake = !SDL_IsScreenSaverEnabled();
     for (int frame = 0; running; ++frame) {
+      const bool fixed = options.fixedStep > 0.0f;
       int fps = e.app().targetFrameRate > 0 ? e.app().targetFrameRate : kDefaultFrameRate;
       // A sleep time-out of -1 keeps the display awake; otherwise the system decides.
       bool awake = e.app().sleepTimeout == -1;
@@ -149,8 +150,9 @@ int RunWindow(Engine& e, const WindowOptions& options) {
         break;
       }
       // The first frame takes one frame's time; then the time that really passed.
-      float dt = frame == 0 ? 1.0f / static_cast<float>(fps)
-                            : std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / freq);
+      float dt = fixed        ? options.fixedStep
+                 : frame == 0 ? 1.0f / static_cast<float>(fps)
+                              : std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / freq);
       last = frameStart;
       e.Step(dt);
       if (sound) sound->Sync(e);
@@ -169,7 +171,9 @@ int RunWindow(Engine& e, const WindowOptions& options) {
       SDL_RenderPresent(sdl.renderer);
 
       if (e.quitRequested() || (options.maxFrames > 0 && frame + 1 >= options.maxFrames)) break;
-      Uint64 target = frameStart + freq / static_cast<Uint64>(fps);
+      Uint64 target = frameStart + (fixed ? static_cast<Uint64>(static_cast<double>(freq) *
+                                                                options.fixedStep)
+                                          : freq / static_cast<Uint64>(fps));
       Uint64 now = SDL_GetPerformanceCounter();
       if (now < target) SDL_Delay(static_cast<Uint32>((target - now) * 1000 / freq));
     }

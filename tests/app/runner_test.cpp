@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "engine/sdl/window.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,9 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
   // What only the run can check.
   Result scene = Run({"--headless", "--scene", "NoSuchScene", "--frames", "1"});
   EXPECT_EQ(scene.status, 2);
-  EXPECT_EQ(scene.err, "randef: there is no scene named 'NoSuchScene'\n");
+  EXPECT_EQ(scene.err,
+            "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame40, "
+            "Test\n");
   Result script = Run({"--headless", "--script", Path("missing.txt")});
   EXPECT_EQ(script.status, 2);
   EXPECT_EQ(script.err, "randef: " + Path("missing.txt") + ": can't be read\n");
@@ -176,19 +179,26 @@ TEST_F(RunnerTest, DefaultDataFolderFollowsXdgThenHome) {
   EXPECT_EQ(app::DefaultDataDir(), "/home/u/.local/share/randef");
   unsetenv("HOME");
   EXPECT_EQ(app::DefaultDataDir(), "");
-  // Without any, the run refuses rather than writing somewhere unexpected.
-  std::ostringstream out, err;
   app::RunOptions o;
-  o.headless = true;
   o.frames = 1;
-  EXPECT_EQ(app::Run(o, out, err), 2);
-  EXPECT_EQ(err.str(),
-            "randef: no user data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n");
-  // The default folder is created when missing.
-  setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
-  std::ostringstream out2, err2;
-  EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
-  EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+  o.scene = "Test";
+  // Headless, neither is needed: the run has a temporary folder of its own.
+  o.headless = true;
+  std::ostringstream out0, err0;
+  EXPECT_EQ(app::Run(o, out0, err0), 0) << err0.str();
+  // The window uses the user's folder: without either variable it refuses rather than writing
+  // somewhere unexpected, and it makes the folder when it is missing.
+  o.headless = false;
+  if (engine::DisplayAvailable()) {
+    std::ostringstream out, err;
+    EXPECT_EQ(app::Run(o, out, err), 2);
+    EXPECT_EQ(err.str(),
+              "randef: no user data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n");
+    setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
+    EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+  }
   if (xdg)
     setenv("XDG_DATA_HOME", xdg->c_str(), 1);
   else
@@ -215,7 +225,9 @@ TEST_F(RunnerTest, TheTestSceneRunsEndToEnd) {
                              "200 quit\n");
   Result r =
       Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-", "--frames", "400"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  // The call to the missing object makes it 1, once the run is over.
+  ASSERT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "randef: 1 script action could not be carried out\n");
   auto lines = r.Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "{\"f\":0,\"t\":0,\"e\":\"scene\",\"name\":\"Test\"}");
@@ -302,7 +314,7 @@ TEST_F(RunnerTest, AFailedScreenshotIsReportedAndTheRunGoesOn) {
   std::string shot = Path("no/such/dir/shot.png");
   std::string script = Write("shot.txt", "2 screenshot " + shot + "\n4 quit\n");
   Result r = Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   auto logs = r.Kind("log");
   bool reported = false;
   for (const auto& l : logs)
@@ -323,11 +335,14 @@ TEST_F(RunnerTest, TheExecutableRunsHeadlessAndRefusesBadArguments) {
   EXPECT_EQ(bad.out,
             "randef: --frames expects a whole number of frames, 0 or more, got 'many'\n"
             "Try 'randef --help'.\n");
-  // Without a display the window run says so in one line and goes on headless.
+  // Without a display the window run says so in one line, goes on headless and says where it
+  // got: 2 frames of 1/30 s.
   Result noDisplay =
       RunBinary("--scene Test --frames 2" + data, "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(noDisplay.status, 0) << noDisplay.out;
-  EXPECT_EQ(noDisplay.out, "randef: no display available; running headless\n");
+  EXPECT_EQ(noDisplay.out,
+            "randef: no display available; running headless\n"
+            "randef: ran 2 frames (0.1 s of game time) in scene Test\n");
 }
 
 }  // namespace
