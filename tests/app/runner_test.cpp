@@ -75,9 +75,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& needle) {
   return false;
 }
 
-// The built executable, as a user starts it; `env` goes before it on the shell's line.
-Result RunBinary(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " RANDEF_BINARY_DIR "/app/randef " + args + " 2>&1";
+// A shell command line; its standard error comes with its output.
+Result RunCommand(const std::string& line) {
+  std::string cmd = line + " 2>&1";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -87,6 +87,11 @@ Result RunBinary(const std::string& args, const std::string& env = "") {
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+// The built executable, as a user starts it; `env` goes before it on the shell's line.
+Result RunBinary(const std::string& args, const std::string& env = "") {
+  return RunCommand(env + " " RANDEF_BINARY_DIR "/app/randef " + args);
 }
 
 TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
@@ -343,6 +348,158 @@ TEST_F(RunnerTest, TheExecutableRunsHeadlessAndRefusesBadArguments) {
   EXPECT_EQ(noDisplay.out,
             "randef: no display available; running headless\n"
             "randef: ran 2 frames (0.1 s of game time) in scene Test\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(RunnerTest, ScriptActionsThatFailAtRunTimeEndTheRunWith1) {
+  struct Case {
+    std::string action;
+    const char* error;  // the trace's error line; "" when the action works
+  };
+  const Case cases[] = {
+      {"call Nobody Hit 1", "script line 1: no active object named 'Nobody' for Hit"},
+      {"call Pause NoSuchMethod", "no method 'NoSuchMethod' on object 'Pause'"},
+      {"call Pause Pause 1 2", "call Pause on 'Pause' (TestPause): takes 0 argument(s), got 2"},
+      {"screenshot " + Path("no/such/dir/shot.png"), "script line 1: screenshot "},
+      {"call Pause Pause", ""},
+  };
+  for (const Case& c : cases) {
+    std::string script = Write("s.txt", "2 " + c.action + "\n6 quit\n");
+    Result r = Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-"});
+    const bool fails = c.error[0] != '\0';
+    EXPECT_EQ(r.status, fails ? 1 : 0) << c.action << "\n" << r.err;
+    EXPECT_EQ(r.err, fails ? "randef: 1 script action could not be carried out\n" : "")
+        << c.action;
+    if (fails) {
+      EXPECT_TRUE(Has(r.Kind("log"), c.error)) << c.action << "\n" << r.out;
+    }
+    ASSERT_FALSE(r.Lines().empty());
+    const std::string last = r.Lines().back();
+    EXPECT_TRUE(last.rfind("{\"f\":6,", 0) == 0 && Has({last}, "\"text\":\"quit\"}"))
+        << c.action << ": the rest of the script was played: " << last;
+  }
+}
+
+TEST_F(RunnerTest, ActionsThatFramesCutOffAreNamedInOneWarning) {
+  // A tap at 2 releases at 3; the quit at 20 ends the run before 40 frames.
+  std::string script = Write("s.txt",
+                             "2 tap 10 10\n"
+                             "5 call Pause Pause\n"
+                             "12 call Pause Resume\n"
+                             "15 tap 100 100\n"
+                             "20 quit\n");
+  struct Case {
+    const char* frames;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"3", "randef: warning: the run ended after 3 frames (--frames) before script lines 1-5 "
+            "played\n"},
+      {"13", "randef: warning: the run ended after 13 frames (--frames) before script lines 4-5 "
+             "played\n"},
+      {"16", "randef: warning: the run ended after 16 frames (--frames) before script lines 4-5 "
+             "played\n"},
+      {"18", "randef: warning: the run ended after 18 frames (--frames) before script line 5 "
+             "played\n"},
+      {"40", ""},
+  };
+  for (const Case& c : cases) {
+    Result r = Run({"--headless", "--scene", "Test", "--script", script, "--frames", c.frames});
+    EXPECT_EQ(r.status, 0) << c.frames;
+    EXPECT_EQ(r.err, c.err) << c.frames;
+  }
+}
+
+TEST_F(RunnerTest, HeadlessRunsWithoutDataLeaveTheUsersFolderAlone) {
+  // The sound button, tapped: the run stores its settings in the data folder.
+  std::string script = Write("sound.txt", "5 tap 680 165\n10 quit\n");
+  fs::create_directories(Path("home"));
+  fs::create_directories(Path("tmp"));
+  const std::string env = "env -u XDG_DATA_HOME HOME=" + Path("home") + " TMPDIR=" + Path("tmp");
+  for (int run = 0; run < 2; ++run) {
+    Result r = RunBinary("--headless --script " + script, env);
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_TRUE(fs::is_empty(Path("home"))) << "nothing in the user's folder";
+  EXPECT_TRUE(fs::is_empty(Path("tmp"))) << "the temporary folder is gone";
+  // Given a folder, the same run keeps its settings there.
+  Result kept = RunBinary("--headless --script " + script + " --data " + Path("data"), env);
+  EXPECT_EQ(kept.status, 0) << kept.out;
+  EXPECT_TRUE(fs::is_regular_file(Path("data/prefs.ini")));
+}
+
+TEST_F(RunnerTest, TheHelpTellsTheControlsFormatsAndScenes) {
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* part : {"Escape is the back key", "engine/script.h", "engine/trace.h",
+                           "Exit status:", "\nScenes (--scene): Ingame0, Ingame40, Test\n"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(RunnerTest, WithoutADisplayTheHeadlessRoadPlaysABattleAndSaysWhatItReached) {
+  const std::string out = Path("out");
+  Result r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME=" + Path("home") +
+                        " bash " RANDEF_SOURCE_DIR "/scripts/headless.sh " RANDEF_BINARY_DIR
+                        "/app/randef " +
+                        out);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto lines = r.Lines();
+  // A line a level, from the first on, then where it ended: the script quits at frame 5261.
+  EXPECT_TRUE(Has(lines, "randef: frame 1 (0 s of game time): level 1, gold ")) << r.out;
+  EXPECT_TRUE(Has(lines, "): level 2, gold ")) << r.out;
+  EXPECT_TRUE(Has(lines, "randef: ran 5262 frames (")) << r.out;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "randef: the last picture is " + out + "/battle.png, the trace " + out +
+                              "/trace.jsonl");
+  EXPECT_EQ(ReadFile(out + "/battle.png").substr(1, 3), "PNG");
+  std::string trace = ReadFile(out + "/trace.jsonl");
+  EXPECT_NE(trace.find("{\"f\":5261,"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("home/.local"))) << "the user's folder is left alone";
+}
+
+// ---- the window (under a display; the README's test command starts a virtual one) ----
+
+TEST_F(RunnerTest, AScriptCountsTheSameFramesInTheWindowAsHeadless) {
+  if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
+  std::string script = Write("s.txt", "30 call Pause Pause\n40 call Pause Resume\n60 quit\n");
+  Result window = Run({"--scene", "Test", "--script", script, "--trace", Path("window.jsonl")});
+  Result headless = Run(
+      {"--headless", "--scene", "Test", "--script", script, "--trace", Path("headless.jsonl")});
+  ASSERT_EQ(window.status, 0) << window.err;
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  // Everything but the log lines (the window's sound device has its own) is the same, frame
+  // for frame and at the same game time.
+  auto withoutLogs = [](const std::string& text) {
+    std::string r;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (l.find("\"e\":\"log\"") == std::string::npos) r += l + "\n";
+    return r;
+  };
+  std::string w = withoutLogs(ReadFile(Path("window.jsonl")));
+  EXPECT_TRUE(Has({w}, "{\"f\":30,\"t\":0.367,\"e\":\"call\",\"id\":6,\"obj\":\"Pause\""))
+      << w;
+  EXPECT_EQ(w, withoutLogs(ReadFile(Path("headless.jsonl"))));
+  EXPECT_TRUE(Has({ReadFile(Path("window.jsonl"))}, "{\"f\":60,\"t\":1,\"e\":\"log\",\"text\":\"quit\"}"));
+}
+
+TEST_F(RunnerTest, TheWindowWithoutASoundCardSaysSoInOneLine) {
+  if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
+  Result r = RunBinary("--scene Test --frames 3 --data " + Path("data"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
+  for (const auto& l : r.Lines())
+    EXPECT_NE(l.rfind("randef: ", 0), std::string::npos) << "a line not of the game's: " << l;
 }
 
 }  // namespace
