@@ -108,8 +108,10 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
       ASSERT_NE(tower, nullptr);
       EXPECT_EQ(copy->name(), "Tower");
       EXPECT_EQ(tower->Grade(), g);
-      EXPECT_EQ(tower->Damage(), s.damage * core::GradeFactor(g));
-      EXPECT_EQ(tower->BossDamage(), s.bossDamage * core::GradeFactor(g));
+      // Each grade doubles the damage of the one below.
+      const int factor[] = {1, 2, 4, 8, 16};
+      EXPECT_EQ(tower->Damage(), s.damage * factor[g - 1]);
+      EXPECT_EQ(tower->BossDamage(), s.bossDamage * factor[g - 1]);
       EXPECT_EQ(tower->AttackCooldown(), s.attackCooldown);
       EXPECT_EQ(tower->champ, s.champ);
       EXPECT_NE(copy->GetComponent<engine::NetworkView>(), nullptr);

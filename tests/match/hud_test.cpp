@@ -91,22 +91,22 @@ TEST(DealMeterTest, RanksByDamageThenHigherIndexAndHidesZeroRows) {
   m.SetDealMeter(7, 500);
   m.SetDealMeter(1, 1234567);
   Refresh(b);
-  auto rankOf = [&](int i) {
-    float y = meter.dealTransforms[static_cast<size_t>(i)]->transform().localPosition().y;
-    return static_cast<int>((-(y + 9.2f) / 42.1f) + 0.5f);
+  // Rows are 42.1 apart below the heading: the first at -51.3, the 26th at -1103.8.
+  auto rowY = [&](int i) {
+    return meter.dealTransforms[static_cast<size_t>(i)]->transform().localPosition().y;
   };
-  EXPECT_EQ(rankOf(1), 1);
-  EXPECT_EQ(rankOf(7), 2);
-  EXPECT_EQ(rankOf(3), 3);
-  EXPECT_EQ(rankOf(25), 4);  // zero rows below, highest index first
-  EXPECT_EQ(rankOf(0), 26);
+  EXPECT_FLOAT_EQ(rowY(1), -51.3f);
+  EXPECT_FLOAT_EQ(rowY(7), -93.4f);
+  EXPECT_FLOAT_EQ(rowY(3), -135.5f);
+  EXPECT_FLOAT_EQ(rowY(25), -177.6f);  // zero rows below, highest index first
+  EXPECT_FLOAT_EQ(rowY(24), -219.7f);
+  EXPECT_FLOAT_EQ(rowY(0), -1103.8f);
   EXPECT_FLOAT_EQ(meter.dealTransforms[1]->transform().localPosition().x, -76.67f);
-  EXPECT_FLOAT_EQ(meter.dealTransforms[7]->transform().localPosition().y, -42.1f * 2 - 9.2f);
   EXPECT_EQ(meter.dealTexts[1]->text(), "1,234,567");
   EXPECT_EQ(meter.dealTexts[3]->text(), "500");
   EXPECT_TRUE(meter.dealTransforms[7]->activeSelf());
   EXPECT_FALSE(meter.dealTransforms[0]->activeSelf());
-  EXPECT_FLOAT_EQ(meter.dealBG->transform().localScale().y, 65.0f * 3 + 100.0f);
+  EXPECT_FLOAT_EQ(meter.dealBG->transform().localScale().y, 295.0f);  // three rows
 
   m.ResetDealMeter();
   Refresh(b);
