@@ -16,6 +16,7 @@ namespace {
 
 constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};  // an unknown sprite id
 constexpr float kRingInner = 0.7f;                 // inner radius of a ring / its outer radius
+constexpr float kLabelRoom = 0.9f;                 // a sprite label's widest, / the sprite's width
 constexpr size_t kTextCacheSize = 600;
 constexpr uint64_t kTextCacheFrames = 60;
 
@@ -182,6 +183,14 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
     FillPolygon(ShapePolygon(def->shape, size, radiusPx), center, axisX, axisY, color);
   if (!def->label.empty()) {
     int px = static_cast<int>(std::lround(0.42f * std::min(wPx, hPx)));
+    // A label stays inside its shape: a longer one is drawn smaller.
+    const float room = kLabelRoom * wPx;
+    for (int tries = 0; px >= 6 && tries < 4; ++tries) {
+      const TextTexture* t = TextRun(std::min(px, 256), def->label);
+      if (!t->texture || static_cast<float>(t->w) <= room) break;
+      px = std::min(px - 1,
+                    static_cast<int>(static_cast<float>(px) * room / static_cast<float>(t->w)));
+    }
     if (px >= 6) DrawLabel(def->label, px, center, WithAlpha(def->labelColor, color.a));
   }
 }
@@ -361,6 +370,23 @@ std::vector<std::vector<RichSpan>> Wrap(TTF_Font* f, std::vector<RichSpan> spans
   }
 }
 
+// The widest run of text between blanks and line breaks, in pixels.
+int WidestWord(TTF_Font* f, const std::vector<RichLine>& lines) {
+  int widest = 0;
+  for (const RichLine& l : lines) {
+    std::string joined;
+    for (const RichSpan& s : l.spans) joined += s.text;
+    for (size_t at = 0; at < joined.size();) {
+      size_t end = std::min(joined.find(' ', at), joined.size());
+      int w = 0;
+      if (end > at && TTF_SizeUTF8(f, joined.substr(at, end - at).c_str(), &w, nullptr) == 0)
+        widest = std::max(widest, w);
+      at = end + 1;
+    }
+  }
+  return widest;
+}
+
 }  // namespace
 
 void Painter::DrawText(const DrawItem& item) {
@@ -371,7 +397,16 @@ void Painter::DrawText(const DrawItem& item) {
   if (!f) return;
   std::vector<std::vector<RichSpan>> lines;
   int box = static_cast<int>(item.boxWidth);
-  for (RichLine& l : ParseRichText(item.text)) {
+  std::vector<RichLine> rich = ParseRichText(item.text);
+  // In a box, lines break at blanks; a word wider than the box makes the text smaller until
+  // it fits (a word that still does not fit at the smallest size breaks inside).
+  for (int tries = 0; box > 0 && tries < 4; ++tries) {
+    const int widest = WidestWord(f, rich);
+    if (widest <= box || px <= 4) break;
+    px = std::max(4, std::min(px - 1, px * box / widest));
+    if (TTF_Font* smaller = Fonts::Get().At(px)) f = smaller;
+  }
+  for (RichLine& l : rich) {
     if (box > 0) {
       for (auto& w : Wrap(f, std::move(l.spans), box)) lines.push_back(std::move(w));
     } else {

@@ -173,6 +173,36 @@ TEST(Screenshot, WrapsTextInItsBoxAndBreaksLines) {
   EXPECT_GT(p.Count(330, 245, 390, 275, bright), 0);
 }
 
+TEST(Screenshot, TextsStayInsideTheirSpritesAndBoxes) {
+  Engine e;
+  Cameras(e);
+  // A dark 0.6-unit circle (60 pixels, at screen x 330..390, y 610..670) with a label of six
+  // syllables: at the label's own size (25 px) it would be about 140 pixels wide.
+  SpriteDef token = Def("token", SpriteShape::Circle, {0.1f, 0.1f, 0.4f, 1}, {0.6f, 0.6f});
+  token.label = "가나다라마바";
+  e.render().SetSprites({token});
+  Sprite(e, "token", {0, 0, 0});
+  // A word without blanks, 30 px, in a 120-pixel box: at its size it would be about 200 pixels
+  // wide. It shrinks to one line in the box (about screen y 240) instead of breaking.
+  Text& word = ScreenText(e, "마법공학리볼버", {0, 400, 0}, 30);
+  word.boxSize = {120, 0};
+  // Words with blanks still break at them, at their size (two lines about y 1040).
+  Text& words = ScreenText(e, "하나둘 셋넷", {0, -400, 0}, 30);
+  words.boxSize = {120, 0};
+  Picture p(e);
+  auto bright = [](Rgba c) { return c.r > 200 && c.g > 200; };
+  EXPECT_GT(p.Count(333, 620, 387, 660, bright), 20);  // the label, inside the circle
+  EXPECT_EQ(p.Count(0, 600, 333, 680, bright), 0);
+  EXPECT_EQ(p.Count(387, 600, 720, 680, bright), 0);
+  EXPECT_GT(p.Count(300, 225, 420, 255, bright), 50);  // the word, in its box, on one line
+  EXPECT_EQ(p.Count(0, 200, 300, 280, bright), 0);
+  EXPECT_EQ(p.Count(420, 200, 720, 280, bright), 0);
+  EXPECT_EQ(p.Count(0, 260, 720, 300, bright), 0);
+  EXPECT_EQ(p.Count(0, 180, 720, 220, bright), 0);
+  EXPECT_GT(p.Count(300, 1005, 420, 1035, bright), 50);  // two lines of 30 px
+  EXPECT_GT(p.Count(300, 1045, 420, 1075, bright), 50);
+}
+
 TEST(Screenshot, WritesAPngOfTheSamePicture) {
   Engine e;
   Cameras(e);
