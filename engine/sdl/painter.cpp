@@ -17,6 +17,7 @@ namespace {
 constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};  // an unknown sprite id
 constexpr float kRingInner = 0.7f;                 // inner radius of a ring / its outer radius
 constexpr float kLabelRoom = 0.9f;                 // a sprite label's widest, / the sprite's width
+constexpr float kMaxOutline = 6.0f;                // the thickest outline, in pixels
 constexpr size_t kTextCacheSize = 600;
 constexpr uint64_t kTextCacheFrames = 60;
 
@@ -168,7 +169,9 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
   }
   float radiusPx = 0.5f * std::max(wPx, hPx);
   if (def->outline.a > 0.0f) {
-    float t = std::max(1.0f, 0.05f * std::min(wPx, hPx));
+    // A twentieth of the smaller side, 1 to kMaxOutline pixels: big panels keep a thin frame
+    // that stays on screen.
+    float t = std::clamp(0.05f * std::min(wPx, hPx), 1.0f, kMaxOutline);
     Vec2 grow{size.x + 2 * t / ux, size.y + 2 * t / uy};
     Color oc = WithAlpha(def->outline, color.a);
     if (def->shape == SpriteShape::Ring) {

@@ -203,6 +203,24 @@ TEST(Screenshot, TextsStayInsideTheirSpritesAndBoxes) {
   EXPECT_GT(p.Count(300, 1045, 420, 1075, bright), 50);
 }
 
+TEST(Screenshot, ABigPanelsOutlineIsThinAndStaysOnScreen) {
+  Engine e;
+  Cameras(e);
+  // 700 x 400 pixels (x 10..710) with a red outline: a twentieth of 400 would be 20 pixels,
+  // past both screen edges; it is 6 (x 4..10 and 710..716).
+  SpriteDef panel = Def("panel", SpriteShape::Rect, {0.1f, 0.1f, 0.4f, 1}, {7, 4});
+  panel.outline = {1, 0, 0, 1};
+  e.render().SetSprites({panel});
+  Sprite(e, "panel", {0, 0, 0});
+  Picture p(e);
+  auto red = [](Rgba c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  EXPECT_EQ(p.Count(0, 600, 4, 680, red), 0);
+  EXPECT_EQ(p.Count(716, 600, 720, 680, red), 0);
+  EXPECT_GT(p.Count(4, 600, 10, 680, red), 300);
+  EXPECT_GT(p.Count(710, 600, 716, 680, red), 300);
+  EXPECT_EQ(p.Count(12, 600, 708, 680, red), 0);
+}
+
 TEST(Screenshot, WritesAPngOfTheSamePicture) {
   Engine e;
   Cameras(e);
