@@ -71,7 +71,9 @@ class TemporaryFolder {
 
 // A Ctrl-C or a termination stops a headless run between frames, so it still ends cleanly.
 volatile std::sig_atomic_t stopSignal = 0;
-extern "C" void StopRun(int sig) { stopSignal = sig; }
+extern "C" void StopRun(int sig) {
+  stopSignal = sig;
+}
 
 class StopOnSignals {
  public:
@@ -98,7 +100,9 @@ std::string BattleState(engine::Engine& e) {
   return ": level " + std::to_string(m->Level()) + ", gold " + std::to_string(m->Gold());
 }
 
-std::string GameTime(engine::Engine& e) { return engine::FormatNumber(e.time(), "0.#") + " s"; }
+std::string GameTime(engine::Engine& e) {
+  return engine::FormatNumber(e.time(), "0.#") + " s";
+}
 
 int BattleLevel(engine::Engine& e) {
   if (!e.HasExt<core::Global>()) return -1;
@@ -134,9 +138,9 @@ std::string Usage() {
          "  --scene NAME       first scene (default: Ingame0, or Test when there is none)\n"
          "  --script FILE      play an input script\n"
          "  --trace FILE       write the trace to FILE ('-': standard output)\n"
-         "  --data DIR         the user's data folder (default: in the window $XDG_DATA_HOME/randef\n"
-         "                     or ~/.local/share/randef; headless a fresh temporary folder,\n"
-         "                     removed at the end)\n"
+         "  --data DIR         the user's data folder (default: in the window\n"
+         "                     $XDG_DATA_HOME/randef or ~/.local/share/randef; headless a\n"
+         "                     fresh temporary folder, removed at the end)\n"
          "  --platform KIND    phone or desktop (default phone)\n"
          "  --summary          headless: a line on standard error for each level reached and\n"
          "                     one at the end\n"

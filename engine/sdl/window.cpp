@@ -150,9 +150,10 @@ int RunWindow(Engine& e, const WindowOptions& options) {
         break;
       }
       // The first frame takes one frame's time; then the time that really passed.
-      float dt = fixed        ? options.fixedStep
-                 : frame == 0 ? 1.0f / static_cast<float>(fps)
-                              : std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / freq);
+      float dt = fixed ? options.fixedStep
+                 : frame == 0
+                     ? 1.0f / static_cast<float>(fps)
+                     : std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / freq);
       last = frameStart;
       e.Step(dt);
       if (sound) sound->Sync(e);
@@ -171,9 +172,9 @@ int RunWindow(Engine& e, const WindowOptions& options) {
       SDL_RenderPresent(sdl.renderer);
 
       if (e.quitRequested() || (options.maxFrames > 0 && frame + 1 >= options.maxFrames)) break;
-      Uint64 target = frameStart + (fixed ? static_cast<Uint64>(static_cast<double>(freq) *
-                                                                options.fixedStep)
-                                          : freq / static_cast<Uint64>(fps));
+      Uint64 target =
+          frameStart + (fixed ? static_cast<Uint64>(static_cast<double>(freq) * options.fixedStep)
+                              : freq / static_cast<Uint64>(fps));
       Uint64 now = SDL_GetPerformanceCounter();
       if (now < target) SDL_Delay(static_cast<Uint32>((target - now) * 1000 / freq));
     }

@@ -24,9 +24,9 @@ bool DisplayAvailable();
 
 // Runs the engine in a window at the game's target frame rate until the window is closed or
 // the game quits, stepping it with the real frame time (at most 0.25 s a frame, so a stall
-// does not leap the game ahead) or by the fixed step of the options. Closing the window asks the engine to quit. Returns 0, or
-// non-zero with a message on standard error when the window can't be opened or the tone
-// table is malformed. Without an audio device the game runs silent.
+// does not leap the game ahead) or by the fixed step of the options. Closing the window asks the
+// engine to quit. Returns 0, or non-zero with a message on standard error when the window can't be
+// opened or the tone table is malformed. Without an audio device the game runs silent.
 int RunWindow(Engine& e, const WindowOptions& options);
 
 }  // namespace engine

@@ -378,8 +378,7 @@ TEST_F(RunnerTest, ScriptActionsThatFailAtRunTimeEndTheRunWith1) {
     Result r = Run({"--headless", "--scene", "Test", "--script", script, "--trace", "-"});
     const bool fails = c.error[0] != '\0';
     EXPECT_EQ(r.status, fails ? 1 : 0) << c.action << "\n" << r.err;
-    EXPECT_EQ(r.err, fails ? "randef: 1 script action could not be carried out\n" : "")
-        << c.action;
+    EXPECT_EQ(r.err, fails ? "randef: 1 script action could not be carried out\n" : "") << c.action;
     if (fails) {
       EXPECT_TRUE(Has(r.Kind("log"), c.error)) << c.action << "\n" << r.out;
     }
@@ -403,14 +402,18 @@ TEST_F(RunnerTest, ActionsThatFramesCutOffAreNamedInOneWarning) {
     const char* err;
   };
   const Case cases[] = {
-      {"3", "randef: warning: the run ended after 3 frames (--frames) before script lines 1-5 "
-            "played\n"},
-      {"13", "randef: warning: the run ended after 13 frames (--frames) before script lines 4-5 "
-             "played\n"},
-      {"16", "randef: warning: the run ended after 16 frames (--frames) before script lines 4-5 "
-             "played\n"},
-      {"18", "randef: warning: the run ended after 18 frames (--frames) before script line 5 "
-             "played\n"},
+      {"3",
+       "randef: warning: the run ended after 3 frames (--frames) before script lines 1-5 "
+       "played\n"},
+      {"13",
+       "randef: warning: the run ended after 13 frames (--frames) before script lines 4-5 "
+       "played\n"},
+      {"16",
+       "randef: warning: the run ended after 16 frames (--frames) before script lines 4-5 "
+       "played\n"},
+      {"18",
+       "randef: warning: the run ended after 18 frames (--frames) before script line 5 "
+       "played\n"},
       {"40", ""},
   };
   for (const Case& c : cases) {
@@ -448,10 +451,9 @@ TEST_F(RunnerTest, TheHelpTellsTheControlsFormatsAndScenes) {
 
 TEST_F(RunnerTest, WithoutADisplayTheHeadlessRoadPlaysABattleAndSaysWhatItReached) {
   const std::string out = Path("out");
-  Result r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME=" + Path("home") +
-                        " bash " RANDEF_SOURCE_DIR "/scripts/headless.sh " RANDEF_BINARY_DIR
-                        "/app/randef " +
-                        out);
+  Result r = RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME=" + Path("home") +
+      " bash " RANDEF_SOURCE_DIR "/scripts/headless.sh " RANDEF_BINARY_DIR "/app/randef " + out);
   EXPECT_EQ(r.status, 0) << r.out;
   const auto lines = r.Lines();
   // A line a level, from the first on, then where it ended: the script quits at frame 5261.
@@ -473,8 +475,8 @@ TEST_F(RunnerTest, AScriptCountsTheSameFramesInTheWindowAsHeadless) {
   if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
   std::string script = Write("s.txt", "30 call Pause Pause\n40 call Pause Resume\n60 quit\n");
   Result window = Run({"--scene", "Test", "--script", script, "--trace", Path("window.jsonl")});
-  Result headless = Run(
-      {"--headless", "--scene", "Test", "--script", script, "--trace", Path("headless.jsonl")});
+  Result headless =
+      Run({"--headless", "--scene", "Test", "--script", script, "--trace", Path("headless.jsonl")});
   ASSERT_EQ(window.status, 0) << window.err;
   ASSERT_EQ(headless.status, 0) << headless.err;
   // Everything but the log lines (the window's sound device has its own) is the same, frame
@@ -487,10 +489,10 @@ TEST_F(RunnerTest, AScriptCountsTheSameFramesInTheWindowAsHeadless) {
     return r;
   };
   std::string w = withoutLogs(ReadFile(Path("window.jsonl")));
-  EXPECT_TRUE(Has({w}, "{\"f\":30,\"t\":0.367,\"e\":\"call\",\"id\":6,\"obj\":\"Pause\""))
-      << w;
+  EXPECT_TRUE(Has({w}, "{\"f\":30,\"t\":0.367,\"e\":\"call\",\"id\":6,\"obj\":\"Pause\"")) << w;
   EXPECT_EQ(w, withoutLogs(ReadFile(Path("headless.jsonl"))));
-  EXPECT_TRUE(Has({ReadFile(Path("window.jsonl"))}, "{\"f\":60,\"t\":1,\"e\":\"log\",\"text\":\"quit\"}"));
+  EXPECT_TRUE(
+      Has({ReadFile(Path("window.jsonl"))}, "{\"f\":60,\"t\":1,\"e\":\"log\",\"text\":\"quit\"}"));
 }
 
 TEST_F(RunnerTest, TheWindowWithoutASoundCardSaysSoInOneLine) {

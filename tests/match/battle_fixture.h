@@ -52,4 +52,9 @@ inline content::BattleRules Rules(int32_t stage = 0, bool reverageRule = false,
   return r;
 }
 
+// Where the ten gold-champion cards stand: two rows of five, 1.75 apart, from (-16, 1.75).
+constexpr float kGoldCardPlaces[10][2] = {
+    {-16.0f, 1.75f},  {-14.25f, 1.75f},  {-12.5f, 1.75f},  {-10.75f, 1.75f},  {-9.0f, 1.75f},
+    {-16.0f, -0.75f}, {-14.25f, -0.75f}, {-12.5f, -0.75f}, {-10.75f, -0.75f}, {-9.0f, -0.75f}};
+
 }  // namespace battle_test

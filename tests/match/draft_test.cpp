@@ -15,12 +15,6 @@
 
 namespace {
 
-// The ten cards: two rows of five, 1.75 apart, from (-16, 1.75).
-constexpr float kCardPlaces[10][2] = {{-16.0f, 1.75f},  {-14.25f, 1.75f},  {-12.5f, 1.75f},
-                                      {-10.75f, 1.75f}, {-9.0f, 1.75f},    {-16.0f, -0.75f},
-                                      {-14.25f, -0.75f}, {-12.5f, -0.75f}, {-10.75f, -0.75f},
-                                      {-9.0f, -0.75f}};
-
 using summon_test::kDraft;
 using summon_test::SummonBattle;
 using V = std::vector<std::string>;
@@ -247,8 +241,8 @@ TEST(DraftTest, TheCardRuleBuildsTheGoldChampionChoiceOfTheDraftedKinds) {
     EXPECT_EQ(card->name(), "GoldChampion");
     EXPECT_EQ(card->GetComponent<core::Index>()->IndexValue(), kDraft[static_cast<size_t>(i)]);
     engine::Vec3 p = card->transform().position();
-    EXPECT_FLOAT_EQ(p.x, kCardPlaces[i][0]) << i;
-    EXPECT_FLOAT_EQ(p.y, kCardPlaces[i][1]) << i;
+    EXPECT_FLOAT_EQ(p.x, battle_test::kGoldCardPlaces[i][0]) << i;
+    EXPECT_FLOAT_EQ(p.y, battle_test::kGoldCardPlaces[i][1]) << i;
     EXPECT_FLOAT_EQ(p.z, -2.25f);
   }
   // Choosing a card summons that kind at grade 3.
