@@ -146,11 +146,11 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   app::RunOptions o;
   std::string error;
   const std::vector<std::string> args = {
-      "--headless",   "--paced",  "--seed=7",   "--frames", "12",
-      "--scene=Test", "--script", "s.txt",      "--trace",  "-",
-      "--data",       "d",        "--platform", "desktop",  "--verbose"};
+      "--headless", "--paced", "--seed=7",  "--frames", "12",     "--scene=Test",
+      "--script",   "s.txt",   "--trace",   "-",        "--data", "d",
+      "--platform", "desktop", "--verbose", "--summary"};
   ASSERT_EQ(app::ParseArgs(args, o, error), app::ArgsResult::Run) << error;
-  EXPECT_TRUE(o.headless && o.paced && o.verbose);
+  EXPECT_TRUE(o.headless && o.paced && o.verbose && o.summary);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.scene, "Test");
@@ -160,7 +160,7 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   EXPECT_EQ(o.platform, "desktop");
   app::RunOptions d;
   ASSERT_EQ(app::ParseArgs(std::vector<std::string>{}, d, error), app::ArgsResult::Run);
-  EXPECT_FALSE(d.headless);
+  EXPECT_FALSE(d.headless || d.summary);
   EXPECT_EQ(d.frames, -1);
   EXPECT_EQ(d.seed, 1u);
   EXPECT_EQ(d.platform, "phone");
