@@ -81,7 +81,7 @@ struct Layout {
 
 struct FloatingLayout {
   std::vector<FloatingSpec> damageTexts, assignTexts;
-  float floatingFontSize = 0.0f, floatingRise = 0.0f, floatingLength = 0.0f;
+  float floatingFontSize = 0.0f, floatingStart = 0.0f, floatingRise = 0.0f, floatingLength = 0.0f;
 };
 
 engine::Text& AddText(GameObject& o, const TextSpec& def) {
@@ -109,7 +109,8 @@ std::shared_ptr<const engine::AnimatorController> NoticeController(const Layout&
   return c;
 }
 
-// A floating text rises, fades and removes itself.
+// A floating text starts above its point (clear of the label of what it names), rises, fades
+// and removes itself.
 std::shared_ptr<const engine::AnimatorController> FloatingController(const FloatingLayout& l,
                                                                      const std::string& textPath) {
   auto c = std::make_shared<engine::AnimatorController>();
@@ -118,7 +119,9 @@ std::shared_ptr<const engine::AnimatorController> FloatingController(const Float
   rise.name = "Float";
   rise.length = l.floatingLength;
   rise.tracks.push_back(
-      {textPath, engine::AnimProperty::PositionY, {{0.0f, 0.0f}, {rise.length, l.floatingRise}}});
+      {textPath,
+       engine::AnimProperty::PositionY,
+       {{0.0f, l.floatingStart}, {rise.length, l.floatingStart + l.floatingRise}}});
   rise.tracks.push_back({textPath,
                          engine::AnimProperty::ColorA,
                          {{0.0f, 1.0f}, {rise.length * 0.6f, 1.0f}, {rise.length, 0.0f}}});
@@ -128,14 +131,14 @@ std::shared_ptr<const engine::AnimatorController> FloatingController(const Float
   return c;
 }
 
-// Floating texts show their text on the text mesh of child 0, which rises from the point where
-// the text was created (the clip moves the child, so the root stays where it was put).
+// Floating texts show their text on the text mesh of child 0, which rises from above the point
+// where the text was created (the clip moves the child, so the root stays where it was put).
 void BuildFloatingTemplates(engine::Engine& e, const FloatingLayout& l, match::IngameManager& m) {
   for (const FloatingSpec& def : l.damageTexts) {
     auto t = engine::Engine::NewTemplate(def.name);
     t->AddComponent<engine::NetworkView>();
     t->AddComponent<core::AnimationEvent>();
-    GameObject& text = Child(*t, "Text");
+    GameObject& text = Child(*t, "Text", {0.0f, l.floatingStart, 0.0f});
     auto& mesh = text.AddComponent<engine::TextMesh>();
     mesh.fontSize = def.fontSize;
     mesh.color = def.color;
@@ -148,7 +151,7 @@ void BuildFloatingTemplates(engine::Engine& e, const FloatingLayout& l, match::I
     auto t = engine::Engine::NewTemplate(def.name);
     t->AddComponent<engine::NetworkView>();
     t->AddComponent<core::AnimationEvent>();
-    auto& mesh = Child(*t, "Text").AddComponent<engine::TextMesh>();
+    auto& mesh = Child(*t, "Text", {0.0f, l.floatingStart, 0.0f}).AddComponent<engine::TextMesh>();
     mesh.fontSize = l.floatingFontSize;
     mesh.color = def.color;
     mesh.sortingOrder = 50;
@@ -317,8 +320,9 @@ Area ReadFloatingTexts(const Reader& doc) {
     l.assignTexts.push_back({a.Text("name"), 0.0f, a.Color("color"), a.String("text")});
   }
   const Reader f = doc.At("floatingText");
-  f.Only({"fontSize", "rise", "length"});
+  f.Only({"fontSize", "start", "rise", "length"});
   l.floatingFontSize = f.FloatAbove("fontSize");
+  l.floatingStart = f.Float("start");
   l.floatingRise = f.Float("rise");
   l.floatingLength = f.FloatAbove("length", 0.0f, 60.0f);
   return [l = std::move(l)](Scene& s) { BuildFloatingTemplates(s.e, l, s.m); };

@@ -441,10 +441,12 @@ void Builder::WireOtherMenus() {
 }
 
 void Builder::WireScene(GameObject& /*root*/) {
-  // The damage meter is page 0 of the folding panel.
+  // The damage meter is page 0 of the folding panel, where the layout puts it while the panel
+  // is open (the panel stands folded now, as its clip starts: keeping the meter's place on the
+  // screen would move it by the fold once the panel opens).
   if (m_.dealMeterObject && dealPanel_) {
     GameObject& meter = m_.dealMeterObject->gameObject();
-    meter.transform().SetParent(dealPanel_, true);
+    meter.transform().SetParent(dealPanel_, false);
     c_.dealMeters[0] = meter.handle();
   }
   WireInfoPanel();

@@ -143,7 +143,7 @@ void Builder::BuildRecipe(GameObject& root) {
     at.textAt = at.screen;
     at.text = core::ItemKindName(static_cast<core::ItemKind>(core::kItemBase + i));
     at.hasText = true;
-    at.box = {cell.size.x - 6.0f, 0.0f};
+    if (at.box.x <= 0.0f) at.box = {cell.size.x - 6.0f, 0.0f};
     GameObject& item = Panel(panel, "RecipeItem", at, kQuestOrder + 2);
     item.AddComponent<core::Index>().index.SetStored(i);  // plain; the index masks it
   }

@@ -30,6 +30,7 @@ constexpr size_t kPanels = 5;
 constexpr size_t kHiddenTowers = 6;
 constexpr engine::Vec2 kCardSize{1.8f, 2.6f};
 constexpr engine::Vec2 kGoldCardSize{1.5f, 2.2f};
+constexpr float kFigureScale = 1.5f;  // a card's picture, to its piece's token
 // Sorting orders: the draft screen covers the HUD, the gold menu covers the draft.
 constexpr int kDraftOrder = 200;
 constexpr int kGoldOrder = 300;
@@ -70,7 +71,8 @@ std::string FigureSprite(const engine::Engine& e, core::Champion c) {
 }
 
 // A tappable champion card of roster position `position`: its frame, the champion's picture
-// and name, and its plain `Index` (masked when a copy is created).
+// (its piece's token, larger and without the token's name label) and name, and its plain
+// `Index` (masked when a copy is created).
 std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& name, int position,
                                     const std::string& frame, engine::Vec2 size, int order) {
   auto card = NewRoot(name, {}, 0.0f);
@@ -78,7 +80,9 @@ std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& 
   card->AddComponent<engine::BoxCollider2D>().size = size;
   card->AddComponent<core::Index>().index.SetStored(position);
   const core::Champion c = core::ChampionFromIndex(match::RosterChampionIndex(position));
-  AddSprite(Child(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f}), FigureSprite(e, c), order + 1);
+  GameObject& figure = Child(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f});
+  figure.transform().SetLocalScale({kFigureScale, kFigureScale, 1.0f});
+  AddSprite(figure, FigureSprite(e, c), order + 1).showLabel = false;
   AddLabel(Child(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
            18.0f * size.x, order + 2);
   return card;

@@ -22,7 +22,8 @@ void Renderer::Describe(Describer<Renderer>& d) {
 void SpriteRenderer::Describe(Describer<SpriteRenderer>& d) {
   d.Field("sprite", &SpriteRenderer::sprite)
       .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY);
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Field("showLabel", &SpriteRenderer::showLabel);
 }
 
 void TextBase::Describe(Describer<TextBase>& d) {

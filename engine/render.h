@@ -52,6 +52,7 @@ class SpriteRenderer : public Renderer {
   std::string sprite;
   bool flipX = false;
   bool flipY = false;
+  bool showLabel = true;  // false: the sprite's shape without its table label
   static void Describe(Describer<SpriteRenderer>& d);
 };
 

@@ -129,7 +129,9 @@ void Painter::Draw(const std::vector<DrawItem>& list) {
 
 void Painter::DrawSprite(const DrawItem& item) {
   Vec2 size = item.sprite ? item.sprite->size : Vec2{1, 1};
-  DrawEntry(item.sprite, item.center, item.axisX, item.axisY, size, item.color);
+  const auto* renderer = dynamic_cast<const SpriteRenderer*>(item.renderer);
+  DrawEntry(item.sprite, item.center, item.axisX, item.axisY, size, item.color,
+            !renderer || renderer->showLabel);
 }
 
 const SpriteDef* Painter::Lookup(const std::string& id) {
@@ -152,7 +154,7 @@ void Painter::DrawSlider(const DrawItem& item) {
 }
 
 void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size,
-                        Color color) {
+                        Color color, bool label) {
   float ux = axisX.Length(), uy = axisY.Length();
   if (ux < 1e-6f || uy < 1e-6f || color.a <= 0.0f) return;
   float wPx = ux * size.x, hPx = uy * size.y;
@@ -184,7 +186,7 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
     FillRing(size, kRingInner, center, axisX, axisY, color);
   else
     FillPolygon(ShapePolygon(def->shape, size, radiusPx), center, axisX, axisY, color);
-  if (!def->label.empty()) {
+  if (label && !def->label.empty()) {
     int px = static_cast<int>(std::lround(0.42f * std::min(wPx, hPx)));
     // A label stays inside its shape: a longer one is drawn smaller.
     const float room = kLabelRoom * wPx;

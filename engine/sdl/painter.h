@@ -36,7 +36,9 @@ class Painter {
   void DrawSlider(const DrawItem& item);
   void DrawText(const DrawItem& item);
   // One sprite entry (or the magenta box for null) stretched to `size` local units.
-  void DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size, Color color);
+  // `label`: with the entry's label (when it has one).
+  void DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size, Color color,
+                 bool label = true);
   void FillPolygon(const std::vector<Vec2>& local, Vec2 center, Vec2 axisX, Vec2 axisY,
                    Color color);
   void FillRing(Vec2 size, float inner, Vec2 center, Vec2 axisX, Vec2 axisY, Color color);

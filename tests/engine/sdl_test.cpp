@@ -182,6 +182,8 @@ TEST(Screenshot, TextsStayInsideTheirSpritesAndBoxes) {
   token.label = "가나다라마바";
   e.render().SetSprites({token});
   Sprite(e, "token", {0, 0, 0});
+  // The same sprite without its label (at screen x 130..190).
+  Sprite(e, "token", {-2, 0, 0}).showLabel = false;
   // A word without blanks, 30 px, in a 120-pixel box: at its size it would be about 200 pixels
   // wide. It shrinks to one line in the box (about screen y 240) instead of breaking.
   Text& word = ScreenText(e, "마법공학리볼버", {0, 400, 0}, 30);
@@ -194,6 +196,8 @@ TEST(Screenshot, TextsStayInsideTheirSpritesAndBoxes) {
   EXPECT_GT(p.Count(333, 620, 387, 660, bright), 20);  // the label, inside the circle
   EXPECT_EQ(p.Count(0, 600, 333, 680, bright), 0);
   EXPECT_EQ(p.Count(387, 600, 720, 680, bright), 0);
+  EXPECT_EQ(p.Count(0, 600, 333, 680, [](Rgba c) { return c.r > 120; }), 0);  // no label
+  EXPECT_GT(p.Count(133, 613, 187, 667, [](Rgba c) { return c.b > 90; }), 1000);
   EXPECT_GT(p.Count(300, 225, 420, 255, bright), 50);  // the word, in its box, on one line
   EXPECT_EQ(p.Count(0, 200, 300, 280, bright), 0);
   EXPECT_EQ(p.Count(420, 200, 720, 280, bright), 0);

@@ -294,6 +294,24 @@ TEST(TouchRows, DamageMeterPagesToggleTheFoldAndSwitch) {
   }
 }
 
+TEST(TouchRows, TheDamageMeterOpensUnderItsTabsClearOfTheLane) {
+  Touch t;
+  t.Start();
+  t.e().StepFixed(10);  // the panel's opening clip is 0.2 s
+  input::Controller& c = t.c();
+  // Both pages stand under their tabs at the top left; the meter's top edge at (122, 200), left
+  // of the lane's entry (x 336) and above its top (y 392).
+  auto at = [&](int page) { return t.OnScreen(*c.dealMeters[static_cast<size_t>(page)]); };
+  EXPECT_NEAR(at(0).x, 122.0f, 0.01f);
+  EXPECT_NEAR(at(0).y, 200.0f, 0.01f);
+  EXPECT_NEAR(at(1).x, 122.0f, 0.01f);
+  // Folded, the panel moves 300 pixels left, off the screen.
+  t.Tap(c.dealMeterButtons[0].get());
+  t.e().StepFixed(10);
+  EXPECT_NEAR(at(0).x, -178.0f, 0.01f);
+  EXPECT_NEAR(at(0).y, 200.0f, 0.01f);
+}
+
 TEST(TouchRows, NamedObjectsAndTheRestOfTheStrip) {
   Touch t;
   t.Start();

@@ -143,6 +143,11 @@ TEST(FloatingTextTest, DamageAndPlacingTextsAppearWhereAsked) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->transform().position(), (engine::Vec3{1.0f, 2.0f, 0.0f}));
     EXPECT_EQ(text->transform().GetChild(0)->GetComponent<engine::TextMesh>()->text(), "1,234");
+    // The number starts 0.45 above the hit, clear of the enemy's label, and rises 0.6 in
+    // 0.8 s: 0.3 of it in 0.4 s.
+    EXPECT_FLOAT_EQ(text->transform().GetChild(0)->transform().position().y, 2.45f);
+    b.Run(0.4f);
+    EXPECT_NEAR(text->transform().GetChild(0)->transform().position().y, 2.75f, 0.03f);
 
     m.ShowAssignText({0.5f, 0.5f, 0.0f}, 4);
     GameObject* assign = b.e().Find("DiamondAssignText");
