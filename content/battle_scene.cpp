@@ -15,6 +15,7 @@
 #include "content/content.h"
 #include "content/draft.h"
 #include "content/info_panel.h"
+#include "content/items.h"
 #include "content/levels/level_tables.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
@@ -42,9 +43,16 @@ battle::Area ReadInfoPanelArea(const Reader&) {
   return [](battle::Scene& s) { BuildInfoPanel(s.canvas, s.m); };
 }
 
+// The items read their own file (at registration): the battle gets the templates, the
+// recipe table and the burning aura's effect.
+battle::Area ReadItemsArea(const Reader&) {
+  return [](battle::Scene& s) { PlaceItems(s.e, s.m); };
+}
+
 // The areas of the scene, read and built in this order.
-constexpr battle::AreaReader kAreas[] = {battle::ReadBoard, battle::ReadHud, ReadInfoPanelArea,
-                                         battle::ReadSounds, battle::ReadFloatingTexts};
+constexpr battle::AreaReader kAreas[] = {battle::ReadBoard,  battle::ReadHud,
+                                         ReadInfoPanelArea,  battle::ReadSounds,
+                                         battle::ReadFloatingTexts, ReadItemsArea};
 
 // The whole layout, read and checked once at start-up.
 struct Layout {
@@ -123,8 +131,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   m.championObject = H(champions);
   m.levels = LoadLevelTable(e, rules.stage);
   // The draft's builder fills `championObject` with the hidden-recipe templates and the
-  // gold-champion cards, the info panel's with the skill images. Call site: the item templates
-  // (items on champions) fill `championObject.items`.
+  // gold-champion cards, the info panel's with the skill images, the items' area with the
+  // item templates.
 
   auto boardCamera = NewObject("Main Camera");
   boardCamera->transform().SetPosition({l.boardCameraPosition.x, l.boardCameraPosition.y, -10.0f});

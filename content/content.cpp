@@ -5,6 +5,7 @@
 #include "content/champions.h"
 #include "content/draft.h"
 #include "content/enemies.h"
+#include "content/items.h"
 #include "content/projectiles.h"
 #include "content/skills.h"
 #include "engine/config.h"
@@ -43,6 +44,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterTestScene(e);
   RegisterProjectiles(e);
   RegisterSkills(e);  // before the champions: they carry its templates
+  RegisterItems(e);
   RegisterChampions(e);
   RegisterEnemies(e);
   RegisterBattleScenes(e);

@@ -213,6 +213,14 @@ class Battle : public engine::Behaviour {
   // The whole-board synergy pass, after any change of the board, the waiting area, the items
   // or the active card.
   virtual void SynergyOperation() = 0;
+  // The bag: `item` goes back onto the field as a pickup (no item: nothing), and bag place
+  // `index1` combines onto `item`, the item a piece holds.
+  virtual void DropItem(std::shared_ptr<Item> item) = 0;
+  virtual void CombineItem(int32_t index1, std::shared_ptr<Item> item) = 0;
+  // The consumables used on a piece, with the bag place of the item used.
+  virtual void RegenerationChampion(int32_t index, engine::GameObject* target1) = 0;
+  virtual void ResetTower(int32_t index, engine::GameObject* tower1, TowerBase* ts) = 0;
+  virtual void BiscuitEffect(int32_t index, engine::GameObject* target1) = 0;
 
   // ---- masked properties ----
   int32_t Stage() const { return stage.Get(); }

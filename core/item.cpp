@@ -1,5 +1,7 @@
 #include "core/item.h"
 
+#include <iterator>
+
 namespace core {
 
 bool Item::MaskIfPlain() {
@@ -24,19 +26,30 @@ std::shared_ptr<Item> Item::NoItem() {
   return item;
 }
 
+namespace {
+
+// The badge tint by tier: (212, 193, 143), (71, 128, 214) and (245, 39, 245) in 8-bit values.
+constexpr engine::Color kTierColors[] = {{0.8313726f, 0.7568628f, 0.5607843f, 1.0f},
+                                         {0.2784314f, 0.5019608f, 0.8392157f, 1.0f},
+                                         {0.9607843f, 0.1529412f, 0.9607843f, 1.0f}};
+
+bool Combinable(ItemKind k) {
+  return k >= ItemKind::LongSword && k < ItemKind::UpgradeBiscuit;
+}
+
+}  // namespace
+
 bool TierColor(int32_t tier, engine::Color& out) {
-  switch (tier) {
-    case 0:
-      out = {0.8313726f, 0.7568628f, 0.5607843f, 1.0f};
-      return true;
-    case 1:
-      out = {0.2784314f, 0.5019608f, 0.8392157f, 1.0f};
-      return true;
-    case 2:
-      out = {0.9607843f, 0.1529412f, 0.9607843f, 1.0f};
-      return true;
-  }
-  return false;
+  if (tier < 0 || tier >= static_cast<int32_t>(std::size(kTierColors))) return false;
+  out = kTierColors[tier];
+  return true;
+}
+
+const Recipe* FindRecipe(const std::vector<Recipe>& table, ItemKind x, ItemKind y) {
+  if (!Combinable(x) || !Combinable(y)) return nullptr;
+  for (const Recipe& r : table)
+    if ((r.a == x && r.b == y) || (r.a == y && r.b == x)) return &r;
+  return nullptr;
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/enums.h"
 #include "core/masked.h"
@@ -54,5 +55,25 @@ class Item {
 // The tint of a tier badge: tiers 0, 1 and 2 have a colour; false for any other tier, whose
 // badge keeps the colour it has.
 bool TierColor(int32_t tier, engine::Color& out);
+
+// The four consumables (biscuit, both elixirs, the safe-sale ticket): used on a piece, never
+// combined.
+inline bool IsConsumable(ItemKind k) {
+  return k >= ItemKind::UpgradeBiscuit && k <= ItemKind::SafeSaleTicket;
+}
+
+// One row of the recipe table: two ingredients (in either order) make the item template at
+// `result` (item index; its kind is 5600 + result). `core` marks the final items, which count
+// for the core-item achievement and the crafting events.
+struct Recipe {
+  int32_t result = 0;
+  ItemKind a = ItemKind::LongSword;
+  ItemKind b = ItemKind::LongSword;
+  bool core = false;
+};
+
+// The row that combines `x` and `y`, in either order; null when none does, and always for a
+// consumable or the no-item kind.
+const Recipe* FindRecipe(const std::vector<Recipe>& table, ItemKind x, ItemKind y);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include "core/battle.h"
 #include "core/board_pieces.h"
+#include "core/drop_item.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
 #include "core/synergy_rules.h"
@@ -140,7 +141,7 @@ bool TowerBase::AttackCycle() {
   if (m && m->gameOver) return false;
   if (Multi() && !IsMine()) return false;
 
-  // The item auras run here (items on champions: ItemIdleEffect is not written yet).
+  ItemIdleEffect();
 
   EnemyBase* enemy = TargetEnemy();
   if (AttackDelay() <= 0.0f && enemy && assign) {
@@ -272,11 +273,15 @@ void TowerBase::SearchTarget() {
 
 // ---- the state stream ----
 
-void TowerBase::ShowTierBadge(int32_t tier) {
-  if (transform().childCount() < 2) return;
+engine::GameObject* TowerBase::TierBadge() const {
+  if (transform().childCount() < 2) return nullptr;
   auto& tile = transform().GetChild(1)->transform();
-  if (tile.childCount() < 1) return;
-  engine::GameObject* badge = tile.GetChild(0);
+  return tile.childCount() < 1 ? nullptr : tile.GetChild(0);
+}
+
+void TowerBase::ShowTierBadge(int32_t tier) {
+  engine::GameObject* badge = TierBadge();
+  if (!badge) return;
   badge->SetActive(true);
   engine::Color color;
   if (TierColor(tier, color))
@@ -379,8 +384,14 @@ void TowerBase::Serialize(engine::Stream& stream) {
     // A kind outside the enumeration means no item.
     weapon->SetNoItem();
   }
-  // The item's image is that of the item held by the drop template `items`[kind - 5600] of the
-  // battle manager (field drops: DropItem is not written yet).
+  // The image is that of the reference record of the kind: the one the battle manager's item
+  // template `items`[kind - 5600] carries.
+  weapon->itemImage.clear();
+  if (const Battle* m = Manager()) {
+    const size_t index = static_cast<size_t>(ItemIndex(weapon->kind));
+    if (index < m->items.size() && m->items[index])
+      if (auto reference = CarriedItem(m->items[index].get())) weapon->itemImage = reference->itemImage;
+  }
   if (weapon->tier >= 0) ShowTierBadge(weapon->tier);
 }
 

@@ -163,6 +163,20 @@ class TowerBase : public engine::Behaviour {
   // enemy (tower_attack.cpp).
   void Attack();
 
+  // ---- items (tower_items.cpp) ----
+  // Online, the three do nothing on a piece of the other player.
+  // Uses bag place `index` on the piece: the biscuit, the elixirs and the safe-sale ticket act
+  // on it; any other item is equipped, or combined onto the item the piece holds.
+  void EquipItem(int32_t index);
+  // The follow-up on the held item: the badge's tint, the champion-item achievement (when
+  // signed in, on every use), and the burning aura's effect for the sun-flame cape.
+  void CheckItem();
+  // The auras of the held item, every frame wherever the piece stands: the prophecy slows
+  // the enemies within 1.5 every 150 ticks, the cape burns them every 30 ticks.
+  void ItemIdleEffect();
+  // The held item; null without one (the stand-in of "no item" counts as none).
+  Item* HeldItem() const;
+
   // ---- placing, selling and the info panel (tower_placing.cpp) ----
   // Online, the three actions do nothing on a piece of the other player.
   // Places the piece on `cell`, or moves it there from its board cell; the callers check
@@ -220,6 +234,8 @@ class TowerBase : public engine::Behaviour {
   // Sets the attack range and sizes the range circle (child 0) to it; the circle's children
   // keep their own size.
   void WidenRange(float range);
+  // The tier badge (child 0 of child 1), or null.
+  engine::GameObject* TierBadge() const;
 };
 
 }  // namespace core

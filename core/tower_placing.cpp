@@ -63,8 +63,7 @@ void FreePlace(Battle& m, const TowerBase& tower) {
 // synergies, pay, tell the player and remove the piece.
 void Sell(TowerBase& tower, Battle& m, int32_t price, const char* notice) {
   FreePlace(m, tower);
-  // Call site: IngameManager::DropItem(tower.Weapon()) (bag and crafting) is missing; it puts
-  // the held item back on the field as a pickup (nothing without an item).
+  m.DropItem(tower.Weapon());
   tower.SetWeapon(nullptr);
   m.SynergyOperation();
   m.SetGold(m.Gold() + price);

@@ -39,6 +39,9 @@ class GameServices {
                               Done done = {}) = 0;
   virtual void ReportScore(int64_t score, const std::string& leaderboardId, Done done = {}) = 0;
   virtual void IncrementEvent(const std::string& eventId, uint32_t steps) = 0;
+  // Whether the client's local user is signed in (the client's own answer; the game keeps its
+  // own flag as well).
+  virtual bool LocalUserAuthenticated() const = 0;
 };
 
 class LocalGameServices : public GameServices {
@@ -55,6 +58,9 @@ class LocalGameServices : public GameServices {
   void ReportProgress(const std::string& achievementId, double progress, Done done = {}) override;
   void ReportScore(int64_t score, const std::string& leaderboardId, Done done = {}) override;
   void IncrementEvent(const std::string& eventId, uint32_t steps) override;
+  // Signed out until SetLocalUserAuthenticated says otherwise (a sign-in sets it).
+  bool LocalUserAuthenticated() const override { return authenticated_; }
+  void SetLocalUserAuthenticated(bool signedIn) { authenticated_ = signedIn; }
 
   // Every call taken so far, in order.
   const std::vector<Call>& calls() const { return calls_; }
@@ -70,6 +76,7 @@ class LocalGameServices : public GameServices {
   Engine& engine_;
   std::string path_;
   std::vector<Call> calls_;
+  bool authenticated_ = false;
 };
 
 // The game services of the engine instance: the local ones unless a test put others in.

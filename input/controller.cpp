@@ -5,6 +5,7 @@
 
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
+#include "core/drop_item.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
@@ -357,8 +358,9 @@ void Controller::Release(Vec2 screen, bool mouse) {
     // A bag icon dropped on another icon combines the two places.
     if (itemSelect) {
       if (hit->name() == "ItemImage") {
-        // Call site: IngameManager::CombineItem(itemIndex, that icon's Index value) (bag and
-        // crafting) is missing; the same place twice combines nothing.
+        // The same place twice combines nothing.
+        if (const auto* index = hit->GetComponent<core::Index>(); m && index)
+          m->CombineItem(itemIndex, index->IndexValue());
         screenMove = true;
         PutIconBack();
         itemSelect = false;
@@ -373,8 +375,7 @@ void Controller::Release(Vec2 screen, bool mouse) {
   if (itemSelect && heldIcon_) {
     const Vec3 at = heldIcon_->transform().localPosition();
     if (at.x < -kIconHome || at.x > kIconHome || at.y < -kIconHome || at.y > kIconHome) {
-      // Call site: IngameManager::DropItem(itemIndex) (bag and crafting) is missing; it drops
-      // the item onto the field.
+      if (m) m->DropItem(itemIndex);
     }
   }
   PutIconBack();
@@ -546,7 +547,7 @@ void Controller::BoardTap(Vec2 screen) {
     return;
   }
   if (hit->name() == "Item") {
-    // Call site: IngameManager::LootItem(the drop's item, hit) (bag and crafting) is missing.
+    m->LootItem(core::CarriedItem(hit), hit);
     return;
   }
   if (hit->name() == "Stone") {
@@ -594,8 +595,8 @@ void Controller::TowerTap(GameObject& hit, core::TowerBase& tower) {
     return;
   }
   if (itemSelect) {
-    // Call site: TowerBase::EquipItem(itemIndex) (items on champions) is missing; it ignores
-    // the other player's champion.
+    // The other player's champion ignores it.
+    tower.EquipItem(itemIndex);
     PutIconBack();
     itemSelect = false;
     PlayVoice(tower);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/board_pieces.h"
+#include "core/drop_item.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/item.h"
@@ -311,8 +312,13 @@ bool Controller::NamedRows(GameObject* target) {
     return true;
   }
   if (name == "RecipeItem") {
-    // Call site: the item of `m->items`[its Index value] is carried by that template's
-    // DropItem (field drops), which is missing; with it, ShowRecipeText(that item).
+    // The item carried by the template `items`[its Index value].
+    if (const auto* index = target->GetComponent<core::Index>()) {
+      const int32_t i = index->IndexValue();
+      if (i >= 0 && static_cast<size_t>(i) < m->items.size())
+        if (auto item = core::CarriedItem(m->items[static_cast<size_t>(i)].get()))
+          ShowRecipeText(*item);
+    }
     PlayButtonSound();
     return true;
   }

@@ -155,24 +155,23 @@ void IngameManager::GiveMasteryStartBonuses() {
   auto level = [&g](int32_t index) { return g.mastery ? g.mastery->GetMastery(index) : 0; };
   const engine::Vec3 at =
       (watingPositions ? watingPositions->transform().position() : engine::Vec3{}) + g.itemVector;
+  // A gift that cannot be made (no template) is logged; its bonus gives and takes nothing.
   auto gift = [&](size_t item) {
     if (item < items.size() && items[item]) {
       e.Instantiate(*items[item], at, g.zeroRotation);
-    } else {
-      e.LogError("GiveMasteryStartBonuses: no item template " + std::to_string(item));
+      return true;
     }
+    e.LogError("GiveMasteryStartBonuses: no item template " + std::to_string(item));
+    return false;
   };
-  if (level(9) >= 1) {
-    gift(kRegenerationElixir);
+  if (level(9) >= 1 && gift(kRegenerationElixir))
     ShowNotice("영약 배달 : 재생성의 영약을 지급받았습니다.");
-  }
   if (int32_t m = level(10); m >= 1) {
     SetGold(Gold() + 5 * m);
     ShowNotice("금수저 : 초기 골드 +" + std::to_string(5 * m));
   }
-  if (int32_t m = level(12); m >= 1) {
+  if (int32_t m = level(12); m >= 1 && gift(kBiscuit)) {
     SetGold(Gold() + 5 * m - 20);
-    gift(kBiscuit);
     ShowNotice("비스킷 배달 : " + std::to_string(20 - 5 * m) +
                "골드를 지불해 비스킷을 지급받았습니다.");
   }

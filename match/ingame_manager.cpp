@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/drop_item.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/app.h"
@@ -64,6 +65,7 @@ const std::array<std::string, 19> IngameManager::randomCardEffects = {
 void IngameManager::Describe(engine::Describer<IngameManager>& d) {
   // The fields and the HUD's methods are the base's; each area of the flow lists its own.
   DescribeSummon(d);
+  DescribeBag(d);
 }
 
 void IngameManager::Awake() {
@@ -123,8 +125,8 @@ void IngameManager::Start() {
 
   // 9. Mask the templates that are still plain.
   for (const auto& t : g.champions) MaskChampionTemplate(t);
-  // Call site: the item templates of `championObject.items` are masked here through the Item
-  // of their DropItem (field drops), which is missing; Item::MaskIfPlain does the test.
+  for (const auto& t : items)
+    if (auto item = core::CarriedItem(t.get())) item->MaskIfPlain();
   if (championObject)
     for (const auto& t : championObject->hiddenTowers) MaskChampionTemplate(t);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/battle.h"
+#include "core/item.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -89,9 +90,9 @@ class IngameManager : public core::Battle {
   // Toggles grade bit `value` (1 or 2) of the automatic merge and its check mark.
   void CheckAutoTier(int32_t value);
   // Item effects on a piece, with the bag place of the item used.
-  void RegenerationChampion(int32_t index, engine::GameObject* target1);
-  void ResetTower(int32_t index, engine::GameObject* tower1, core::TowerBase* ts);
-  void BiscuitEffect(int32_t index, engine::GameObject* target1);
+  void RegenerationChampion(int32_t index, engine::GameObject* target1) override;
+  void ResetTower(int32_t index, engine::GameObject* tower1, core::TowerBase* ts) override;
+  void BiscuitEffect(int32_t index, engine::GameObject* target1) override;
   // Gold-champion card: `kind` is the card's roster position as stored (masked).
   void SelectGoldChampion(int32_t kind);
   // Wait once a second of game time until a waiting place is free, then summon.
@@ -102,6 +103,36 @@ class IngameManager : public core::Battle {
   // `second`, and a tap on the shown draft card of roster position `index`.
   void UpgradeWating(int32_t first, int32_t second);
   void PickChampion(int32_t index);
+
+  // ---- bag and crafting (bag.cpp) ----
+  // The bag's six places are `inventory`, shown by `inventoryImages`. An item record moves by
+  // reference between a pickup, the bag and a piece; crafting rewrites the target record in
+  // place and drops the source. A refused operation changes nothing.
+  // The recipe table: each row matches its two ingredients in either order (set by the scene
+  // builder from the items' data file).
+  std::vector<core::Recipe> recipes;
+  // A tap on the field item `obj` carrying `item`: into the lowest empty place; with the bag
+  // full, refused and the item stays on the field.
+  void LootItem(std::shared_ptr<core::Item> item, engine::GameObject* obj);
+  // The item of a retired or sold piece goes back onto the field (no item: nothing).
+  void DropItem(std::shared_ptr<core::Item> item) override;
+  // Bag place `index` is thrown onto the field (an empty place: nothing).
+  void DropItem(int32_t index);
+  // Moves place `index1` into place `index2`.
+  void SwapItem(int32_t index1, int32_t index2);
+  // Place `index1` onto place `index2`: nothing for the same or an empty source place, a move
+  // into an empty target place, else the recipe of the two or a refusal.
+  void CombineItem(int32_t index1, int32_t index2);
+  // Place `index1` onto `item`, the item a piece holds.
+  void CombineItem(int32_t index1, std::shared_ptr<core::Item> item) override;
+  // Turns the target (the piece's `item`, or the item of place `index2`) into the result
+  // template `items`[value] in place, using up place `index1`; `core` marks a final item.
+  void CraftItem(int32_t index1, const std::shared_ptr<core::Item>& item, int32_t value, bool core);
+  void CraftItem(int32_t index1, int32_t index2, int32_t value, bool core);
+  // The crafting event of result `value` when it is a final item (signed in only).
+  void reportItem(int32_t value);
+  // The by-name methods of the bag (called from Describe).
+  static void DescribeBag(engine::Describer<IngameManager>& d);
 
   // ---- pre-battle draft (draft.cpp) ----
   // A tap on a draft card: `index` is the card's roster position.

@@ -174,9 +174,9 @@ void GradeAchievement(IngameManager& m, const TowerBase& made) {
   GradeAchievement(m, made.Grade() - 1, made.champ);
 }
 
-void DropPieceItem(IngameManager& /*m*/, const TowerBase& /*piece*/) {
-  // Call site: IngameManager::DropItem(piece.Weapon()) (bag and crafting: the item goes back
-  // to the field with "아이템을 회수했습니다.") is missing.
+// The piece's item goes back to the field ("아이템을 회수했습니다."; no item, nothing).
+void DropPieceItem(IngameManager& m, const TowerBase& piece) {
+  m.DropItem(piece.Weapon());
 }
 
 // A piece leaves the battle: its item dropped, its place emptied, destroyed.

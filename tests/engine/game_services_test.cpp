@@ -88,6 +88,7 @@ TEST(GameServicesTest, ATestCanPutItsOwnServicesIn) {
     void ReportProgress(const std::string&, double, Done) override { ++n; }
     void ReportScore(int64_t, const std::string&, Done) override { ++n; }
     void IncrementEvent(const std::string&, uint32_t) override { ++n; }
+    bool LocalUserAuthenticated() const override { return true; }
   };
   engine::Engine e;
   auto counting = std::make_unique<Counting>();

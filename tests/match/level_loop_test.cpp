@@ -607,6 +607,8 @@ TEST(LevelStartTest, MasteriesPayEveryTenthLevelAndDropItemsAtTwenty) {
     mastery->SetMastery(11, c.m11);
     auto b = StartBattle({.before = [&](core::Global& g) { g.mastery = mastery; }});
     match::IngameManager& m = b->m();
+    // Named stand-ins for the five basic item templates, so that the copies can be counted.
+    m.items.clear();
     for (int i = 0; i < 5; ++i)
       m.items.emplace_back(engine::Engine::NewTemplate("BasicItem" + std::to_string(i)));
     m.SetLevel(c.level);

@@ -1,0 +1,34 @@
+// An item lying on the field beside the waiting area, waiting to be picked up: a dead enemy's
+// drop, a mastery gift, an item thrown out of the bag or the item of a sold champion. Its
+// object is named "Item" (the touch controller loots by that name) and it has no network
+// identity: every player has their own pickups.
+//
+// The item templates of the battle (`items`, by item index) are pickups too, one per kind:
+// their records are the reference records of each kind (crafting copies from them, the
+// champion stream takes their images). A copy of a template clones its record, so every
+// pickup carries its own; from then on that one record moves by reference between the
+// pickup, the bag and a piece.
+#pragma once
+
+#include <memory>
+
+#include "core/item.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+
+namespace core {
+
+class DropItem : public engine::Behaviour {
+  RANDEF_COMPONENT(DropItem, engine::Behaviour)
+ public:
+  std::shared_ptr<Item> item;  // the item the pickup carries
+  float lifetime = 15.0f;      // ticks of free flight
+  engine::Handle<engine::Rigidbody2D> selfRigidbody;
+
+  static void Describe(engine::Describer<DropItem>& d);
+};
+
+// The record carried by the pickup `o`, or null (no object, no DropItem, no record).
+std::shared_ptr<Item> CarriedItem(const engine::GameObject* o);
+
+}  // namespace core
