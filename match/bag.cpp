@@ -123,7 +123,8 @@ void IngameManager::DescribeBag(engine::Describer<IngameManager>& d) {
   d.Method("CombineItem",
            static_cast<void (IngameManager::*)(int32_t, int32_t)>(&IngameManager::CombineItem))
       .Method("DropItem", static_cast<void (IngameManager::*)(int32_t)>(&IngameManager::DropItem))
-      .Method("SwapItem", &IngameManager::SwapItem);
+      .Method("SwapItem", &IngameManager::SwapItem)
+      .Method("SpawnItem", &IngameManager::SpawnItem);
 }
 
 void IngameManager::LootItem(std::shared_ptr<Item> item, GameObject* obj) {
@@ -213,6 +214,19 @@ void IngameManager::CraftItem(int32_t index1, int32_t index2, int32_t value, boo
   Craft(*inventory[to], *result);
   ShowIcon(*this, to, inventory[to]->itemImage);
   AfterCraft(*this, value, core);
+}
+
+void IngameManager::SpawnItem(int32_t index) {
+  engine::Engine& e = *engine();
+  if (index < 0 || static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) {
+    e.LogError("SpawnItem: no item template " + std::to_string(index));
+    return;
+  }
+  const core::Global& g = core::G(e);
+  e.Instantiate(*items[static_cast<size_t>(index)],
+                (watingPositions ? watingPositions->transform().position() : engine::Vec3{}) +
+                    g.itemVector,
+                g.zeroRotation);
 }
 
 void IngameManager::reportItem(int32_t value) {

@@ -131,6 +131,9 @@ class IngameManager : public core::Battle {
   void CraftItem(int32_t index1, int32_t index2, int32_t value, bool core);
   // The crafting event of result `value` when it is a final item (signed in only).
   void reportItem(int32_t value);
+  // By-name form for input scripts: a pickup of the template `items`[index] beside the
+  // waiting area, as a drop or a gift makes it.
+  void SpawnItem(int32_t index);
   // The by-name methods of the bag (called from Describe).
   static void DescribeBag(engine::Describer<IngameManager>& d);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drop_item.h"
 #include "core/item.h"
 #include "engine/prefs.h"
 #include "touch_fixture.h"
@@ -387,6 +388,20 @@ TEST(TouchRows, ItemTextsOfTheInfoPanelAndTheRecipeBook) {
   t.c().ShowRecipeText(item);
   EXPECT_EQ(t.c().recipeTexts[0]->text(), name + "\n30\n-5%\n12\n치명타 피해 증가");
   EXPECT_EQ(t.c().recipeTexts[1]->text(), "25\n150");
+
+  // A recipe item of the book shows the record of the item template at its index.
+  t.c().recipeMenu->SetActive(true);
+  const GameObject* cell = nullptr;
+  for (const auto& o : t.e().objects())
+    if (o->name() == "RecipeItem" && o->GetComponent<core::Index>()->IndexValue() == 12)
+      cell = o.get();
+  ASSERT_NE(cell, nullptr);
+  t.Tap(cell);
+  const auto kramen = core::CarriedItem(t.m().items[12].get());
+  EXPECT_EQ(t.c().recipeTexts[0]->text(), std::string("크라멘의도전\n") +
+                                              std::to_string(kramen->Damage()) + "\n0%\n" +
+                                              std::to_string(kramen->BossDamage()) + "\n" +
+                                              kramen->decription);
 }
 
 }  // namespace

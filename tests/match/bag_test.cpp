@@ -13,6 +13,7 @@
 #include "core/enemy_base.h"
 #include "core/item.h"
 #include "engine/game_services.h"
+#include "engine/network.h"
 #include "engine/render.h"
 #include "summon_fixture.h"
 
@@ -413,6 +414,23 @@ TEST(EquipTest, TheConsumablesActOnThePieceInsteadOfBeingEquipped) {
     b.e().StepFixed(1);
     EXPECT_EQ(!handle, c.replaced);
   }
+}
+
+TEST(EquipTest, TheOtherPlayersCopyTakesTheItemImageOfItsKindsTemplate) {
+  Bag b;
+  core::TowerBase& owner = b.Place(2, "Kestor1");
+  b.Loot(ItemKind::Pickaxe);
+  owner.EquipItem(0);
+  engine::Stream out(true);
+  owner.Serialize(out);
+  core::TowerBase& copy = b.Wait(0, "Kestor1");
+  copy.SetWeapon(core::Item::NoItem());
+  engine::Stream in(out.values());
+  copy.Serialize(in);
+  ASSERT_TRUE(in.ok());
+  EXPECT_EQ(copy.Weapon()->kind, ItemKind::Pickaxe);
+  EXPECT_EQ(copy.Weapon()->itemImage, b.Reference(ItemKind::Pickaxe)->itemImage);
+  EXPECT_NE(copy.Weapon(), owner.Weapon());
 }
 
 // ---- the auras, at the fixed step ----

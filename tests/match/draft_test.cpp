@@ -7,6 +7,7 @@
 #include "content/champions.h"
 #include "content/draft.h"
 #include "core/board_pieces.h"
+#include "core/drop_item.h"
 #include "engine/game_services.h"
 #include "engine/render.h"
 #include "match/draft.h"
@@ -205,6 +206,24 @@ TEST(DraftTest, AFreshDraftEndsWithTheMasteryStartBonuses) {
     EXPECT_EQ(told.notices, expected);
     EXPECT_EQ(m.Gold(), c.gold);
     EXPECT_EQ(b.e().FindAll("Gift27").size() + b.e().FindAll("Gift28").size() - before, c.gifts);
+  }
+}
+
+TEST(DraftTest, TheBiscuitBonusBringsARealBiscuitAndABiscuitThatCannotBeMadeCostsNothing) {
+  for (bool made : {true, false}) {
+    SCOPED_TRACE(made ? "with its template" : "without");
+    SummonBattle b(battle_test::Rules(0), 7, [&](core::Global& g) { SetMastery(g, {{12, 1}}); });
+    auto& m = b.m();
+    if (!made) m.items[27].reset();
+    m.SetGold(20);
+    auto told = b.Tell([&] { b.Draft(); });
+    int biscuits = 0;
+    for (const auto& o : b.e().objects())
+      if (auto item = core::CarriedItem(o.get()); item && !o->destroyed())
+        biscuits += item->kind == core::ItemKind::UpgradeBiscuit;
+    EXPECT_EQ(biscuits, made ? 1 : 0);
+    EXPECT_EQ(m.Gold(), made ? 5 : 20);
+    EXPECT_EQ(told.notices.size(), made ? 2u : 1u);
   }
 }
 
