@@ -50,8 +50,8 @@ battle::Area ReadItemsArea(const Reader&) {
 }
 
 // The areas of the scene, read and built in this order.
-constexpr battle::AreaReader kAreas[] = {battle::ReadBoard,  battle::ReadHud,
-                                         ReadInfoPanelArea,  battle::ReadSounds,
+constexpr battle::AreaReader kAreas[] = {battle::ReadBoard,         battle::ReadHud,
+                                         ReadInfoPanelArea,         battle::ReadSounds,
                                          battle::ReadFloatingTexts, ReadItemsArea};
 
 // The whole layout, read and checked once at start-up.

@@ -67,8 +67,8 @@ struct Pickup {
 };
 
 Template BuildItem(const Reader& row, int index, const Pickup& p) {
-  row.Exactly({"item", "tier", "damage", "bossDamage", "critical", "criticalDamage",
-               "attackSpeed", "description", "sprite"});
+  row.Exactly({"item", "tier", "damage", "bossDamage", "critical", "criticalDamage", "attackSpeed",
+               "description", "sprite"});
   const auto kind = static_cast<core::ItemKind>(core::kItemBase + index);
   const Reader name = row.At("item");
   if (name.Text() != core::ItemKindName(kind))
@@ -141,10 +141,12 @@ void Load(engine::Engine& e, ItemTable& table, const std::string& path) {
     core::Recipe r;
     const Reader result = row.At("result");
     r.result = result.Int(0, core::kItemCount - 1);
-    const auto& made = templates[static_cast<size_t>(r.result)]->GetComponent<core::DropItem>()->item;
+    const auto& made =
+        templates[static_cast<size_t>(r.result)]->GetComponent<core::DropItem>()->item;
     if (core::ItemIndex(made->kind) != r.result || core::IsConsumable(made->kind) ||
         made->kind == core::ItemKind::None)
-      result.Fail("the template at item index " + std::to_string(r.result) + " is no craftable item");
+      result.Fail("the template at item index " + std::to_string(r.result) +
+                  " is no craftable item");
     r.a = Ingredient(row.At("a"));
     r.b = Ingredient(row.At("b"));
     r.core = row.Bool("core");

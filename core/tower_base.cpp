@@ -390,7 +390,8 @@ void TowerBase::Serialize(engine::Stream& stream) {
   if (const Battle* m = Manager()) {
     const size_t index = static_cast<size_t>(ItemIndex(weapon->kind));
     if (index < m->items.size() && m->items[index])
-      if (auto reference = CarriedItem(m->items[index].get())) weapon->itemImage = reference->itemImage;
+      if (auto reference = CarriedItem(m->items[index].get()))
+        weapon->itemImage = reference->itemImage;
   }
   if (weapon->tier >= 0) ShowTierBadge(weapon->tier);
 }

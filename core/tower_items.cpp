@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/arrow_base.h"
 #include "core/battle.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
-#include "core/arrow_base.h"
 #include "core/services.h"
 #include "core/tower_base.h"
 #include "engine/null_safe.h"
@@ -90,7 +90,7 @@ void TowerBase::EquipItem(int32_t index) {
     m->inventory[place].reset();
     if (place < m->inventoryImages.size() && m->inventoryImages[place])
       m->inventoryImages[place]->sprite.clear();
-    // Call site: SynergyOperation (whole-board synergy pass) is missing.
+    m->SynergyOperation();
     m->ShowNotice("아이템을 장착시켰습니다.");
     engine::SetActive(m->itemInfoBox, false);
     engine::SetActive(m->iconContext, true);
@@ -121,7 +121,8 @@ void TowerBase::CheckItem() {
     }
     auto effect = e.Instantiate(*m->itemEffects[kSunfireEffect], transform().position(),
                                 G(e).zeroRotation, &gameObject());
-    itemAnimator = effect ? effect->GetHandle<engine::Animator>() : engine::Handle<engine::Animator>();
+    itemAnimator =
+        effect ? effect->GetHandle<engine::Animator>() : engine::Handle<engine::Animator>();
   }
 }
 

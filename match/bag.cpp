@@ -76,10 +76,9 @@ bool PlaceOnField(IngameManager& m, std::shared_ptr<Item> item) {
 // The reference record of the result template `items`[value], or null (logged).
 std::shared_ptr<Item> ResultRecord(IngameManager& m, int32_t value) {
   const size_t index = static_cast<size_t>(value);
-  auto result = value >= 0 && index < m.items.size() ? core::CarriedItem(m.items[index].get())
-                                                     : nullptr;
-  if (!result)
-    m.engine()->LogError("CraftItem: no item template " + std::to_string(value));
+  auto result =
+      value >= 0 && index < m.items.size() ? core::CarriedItem(m.items[index].get()) : nullptr;
+  if (!result) m.engine()->LogError("CraftItem: no item template " + std::to_string(value));
   return result;
 }
 
@@ -174,7 +173,8 @@ void IngameManager::SwapItem(int32_t index1, int32_t index2) {
 }
 
 void IngameManager::CombineItem(int32_t index1, int32_t index2) {
-  if (!ValidPlace(*this, index1, "CombineItem") || !ValidPlace(*this, index2, "CombineItem")) return;
+  if (!ValidPlace(*this, index1, "CombineItem") || !ValidPlace(*this, index2, "CombineItem"))
+    return;
   const size_t from = static_cast<size_t>(index1), to = static_cast<size_t>(index2);
   if (from == to || !inventory[from]) return;
   if (!inventory[to]) return SwapItem(index1, index2);
@@ -201,7 +201,7 @@ void IngameManager::CraftItem(int32_t index1, const std::shared_ptr<Item>& item,
   if (!result) return Play(failSound);
   EmptyPlace(*this, static_cast<size_t>(index1));
   Craft(*item, *result);
-  // Call site: SynergyOperation (whole-board synergy pass) is missing.
+  SynergyOperation();
   AfterCraft(*this, value, core);
 }
 
@@ -218,15 +218,16 @@ void IngameManager::CraftItem(int32_t index1, int32_t index2, int32_t value, boo
 
 void IngameManager::SpawnItem(int32_t index) {
   engine::Engine& e = *engine();
-  if (index < 0 || static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) {
+  if (index < 0 || static_cast<size_t>(index) >= items.size() ||
+      !items[static_cast<size_t>(index)]) {
     e.LogError("SpawnItem: no item template " + std::to_string(index));
     return;
   }
   const core::Global& g = core::G(e);
-  e.Instantiate(*items[static_cast<size_t>(index)],
-                (watingPositions ? watingPositions->transform().position() : engine::Vec3{}) +
-                    g.itemVector,
-                g.zeroRotation);
+  e.Instantiate(
+      *items[static_cast<size_t>(index)],
+      (watingPositions ? watingPositions->transform().position() : engine::Vec3{}) + g.itemVector,
+      g.zeroRotation);
 }
 
 void IngameManager::reportItem(int32_t value) {

@@ -58,14 +58,17 @@ TEST(ItemContent, EveryIndexHasAPickupOfItsKindWithTierAndStatsByRank) {
       EXPECT_GE(v, 0);
     const int tier = k < 5 ? 0 : k >= 27 ? -1 : core.count(k) ? 2 : 1;
     EXPECT_EQ(item->tier, tier);
-    if (tier < 0) EXPECT_EQ(Total(*item), 0);
-    else EXPECT_GT(Total(*item), 0);
+    if (tier < 0)
+      EXPECT_EQ(Total(*item), 0);
+    else
+      EXPECT_GT(Total(*item), 0);
   }
   // Intermediates hold about the sum of their ingredients; final items more.
   for (const core::Recipe& r : content::Recipes(e)) {
     SCOPED_TRACE(r.result);
     const int made = Total(*Record(e, r.result));
-    const int parts = Total(*Record(e, core::ItemIndex(r.a))) + Total(*Record(e, core::ItemIndex(r.b)));
+    const int parts =
+        Total(*Record(e, core::ItemIndex(r.a))) + Total(*Record(e, core::ItemIndex(r.b)));
     if (r.core)
       EXPECT_GT(made, parts);
     else
@@ -104,7 +107,8 @@ TEST(ItemContent, ABadTableIsRefusedWithThePathOfTheFault) {
       {R"("item": "증폭의고서")", R"("item": "단검")",
        "/items/1/item: expected '증폭의고서' at item index 1"},
       // a stat out of range, a tier out of range
-      {R"("item": "롱소드", "tier": 0, "damage": 3)", R"("item": "롱소드", "tier": 0, "damage": -3)",
+      {R"("item": "롱소드", "tier": 0, "damage": 3)",
+       R"("item": "롱소드", "tier": 0, "damage": -3)",
        "/items/0/damage: expected a whole number from 0"},
       {R"("item": "롱소드", "tier": 0)", R"("item": "롱소드", "tier": 3)",
        "/items/0/tier: expected a whole number from -1 to 2"},

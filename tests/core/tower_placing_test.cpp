@@ -307,7 +307,7 @@ TEST(TowerPlacing, TheIconRowLinesUpTheCountsFromTheLeftInElementOrder) {
 
 // ---- online ----
 
-TEST(TowerPlacing, OnlineTheOtherPlayersPieceIgnoresPlacingAndSelling) {
+TEST(TowerPlacing, OnlineTheOtherPlayersPieceIgnoresPlacingSellingAndItems) {
   Board host(OnlineRules()), guest(OnlineRules());
   auto [a, b] = engine::MakeLoopbackPair();
   host.e().network().SetTransport(std::move(a));
@@ -332,6 +332,17 @@ TEST(TowerPlacing, OnlineTheOtherPlayersPieceIgnoresPlacingAndSelling) {
   copy.AssignTower(guest.SlotAt(4));
   copy.SellTower();
   copy.SafeSell(2);
+  // Items too: neither the ticket nor an item to equip is used, and no aura effect is made.
+  copy.EquipItem(2);
+  auto cape = std::make_shared<core::Item>();
+  cape->kind = core::ItemKind::SunflameCape;
+  m.inventory[3] = cape;
+  copy.EquipItem(3);
+  EXPECT_EQ(m.inventory[3], cape);
+  copy.SetWeapon(cape);
+  copy.CheckItem();
+  EXPECT_FALSE(copy.itemAnimator);
+  copy.SetWeapon(core::Item::NoItem());
   guest.e().StepFixed(1);
   EXPECT_FALSE(copy.assign);
   EXPECT_FALSE(m.towers[4]);

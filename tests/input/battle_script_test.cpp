@@ -5,40 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "content/content.h"
 #include "engine/engine.h"
-#include "engine/script.h"
-#include "touch_fixture.h"
+#include "script_fixture.h"
 
 namespace {
 
 TEST(TouchScript, ABattlePlayedByTapsShowsEveryStepsNotice) {
   engine::Engine e;  // seed 1, as the game's default
-  e.trace().SetKeep(true);
-  content::RegisterContent(e);
-  std::vector<engine::ScriptAction> actions;
-  std::string error;
-  ASSERT_TRUE(engine::LoadScript(std::string(RANDEF_SOURCE_DIR) + "/tests/input/battle_script.txt",
-                                 actions, error))
-      << error;
   std::vector<std::string> shots;
-  engine::PlayScript(e, actions, [&](engine::Engine&, const std::string& path, std::string*) {
-    shots.push_back(path);
-    return true;
-  });
-  e.LoadSceneNow("Ingame0");
-  for (int f = 0; f < 6000 && !e.quitRequested(); ++f) e.StepFixed(1);
-  ASSERT_TRUE(e.quitRequested());
+  script_test::PlayInputScript(e, "battle_script.txt", shots, 6000);
   EXPECT_EQ(shots, std::vector<std::string>{"battle.png"});
-
-  std::vector<std::string> notices;
-  for (const std::string& line : e.trace().lines())
-    if (line.find("\"obj\":\"noticeText") != std::string::npos &&
-        line.find("\"e\":\"text\"") != std::string::npos) {
-      const size_t at = line.find("\"text\":\"") + 8;
-      const std::string text = line.substr(at, line.rfind('"') - at);
-      if (!text.empty()) notices.push_back(text);
-    }
+  const std::vector<std::string> notices = script_test::Notices(e);
   // The steps, in order (other notices, such as the level rewards, come between them). Which
   // champions the summons draw follows the seed; the script merges the two it drew alike, and
   // a change in the draws elsewhere turns the merge into a refusal with its notice.

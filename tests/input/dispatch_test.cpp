@@ -398,10 +398,9 @@ TEST(TouchRows, ItemTextsOfTheInfoPanelAndTheRecipeBook) {
   ASSERT_NE(cell, nullptr);
   t.Tap(cell);
   const auto kramen = core::CarriedItem(t.m().items[12].get());
-  EXPECT_EQ(t.c().recipeTexts[0]->text(), std::string("크라멘의도전\n") +
-                                              std::to_string(kramen->Damage()) + "\n0%\n" +
-                                              std::to_string(kramen->BossDamage()) + "\n" +
-                                              kramen->decription);
+  EXPECT_EQ(t.c().recipeTexts[0]->text(),
+            std::string("크라멘의도전\n") + std::to_string(kramen->Damage()) + "\n0%\n" +
+                std::to_string(kramen->BossDamage()) + "\n" + kramen->decription);
 }
 
 }  // namespace

@@ -6,46 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "content/content.h"
 #include "core/item.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
-#include "engine/script.h"
 #include "match/ingame_manager.h"
+#include "script_fixture.h"
 
 namespace {
 
 TEST(TouchScript, ItemsAreLootedCombinedByIconDragsAndEquippedByADrag) {
   engine::Engine e;
-  e.trace().SetKeep(true);
-  content::RegisterContent(e);
-  std::vector<engine::ScriptAction> actions;
-  std::string error;
-  ASSERT_TRUE(engine::LoadScript(std::string(RANDEF_SOURCE_DIR) + "/tests/input/item_script.txt",
-                                 actions, error))
-      << error;
   std::vector<std::string> shots;
-  engine::PlayScript(e, actions, [&](engine::Engine&, const std::string& path, std::string*) {
-    shots.push_back(path);
-    return true;
-  });
-  e.LoadSceneNow("Ingame0");
-  for (int f = 0; f < 400 && !e.quitRequested(); ++f) e.StepFixed(1);
-  ASSERT_TRUE(e.quitRequested());
+  script_test::PlayInputScript(e, "item_script.txt", shots, 400);
   EXPECT_EQ(shots, std::vector<std::string>{"items.png"});
-
-  std::vector<std::string> notices;
-  for (const std::string& line : e.trace().lines())
-    if (line.find("\"obj\":\"noticeText") != std::string::npos &&
-        line.find("\"e\":\"text\"") != std::string::npos) {
-      const size_t at = line.find("\"text\":\"") + 8;
-      const std::string text = line.substr(at, line.rfind('"') - at);
-      if (!text.empty()) notices.push_back(text);
-    }
-  const std::vector<std::string> want = {
-      "챔피언을 배치했습니다.", "아이템을 획득했습니다.", "아이템을 획득했습니다.",
-      "아이템을 획득했습니다.", "조합에 성공했습니다.",   "아이템을 장착시켰습니다.",
-      "아이템을 버렸습니다."};
+  const std::vector<std::string> notices = script_test::Notices(e);
+  const std::vector<std::string> want = {"챔피언을 배치했습니다.", "아이템을 획득했습니다.",
+                                         "아이템을 획득했습니다.", "아이템을 획득했습니다.",
+                                         "조합에 성공했습니다.",   "아이템을 장착시켰습니다.",
+                                         "아이템을 버렸습니다."};
   ASSERT_GE(notices.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(notices.end() - static_cast<long>(want.size()), notices.end()),
             want);

@@ -73,7 +73,8 @@ struct Bag : SummonBattle {
   }
   void SignIn(bool game, bool client) {
     g().authenticated = game;
-    dynamic_cast<engine::LocalGameServices&>(engine::Services(e())).SetLocalUserAuthenticated(client);
+    dynamic_cast<engine::LocalGameServices&>(engine::Services(e()))
+        .SetLocalUserAuthenticated(client);
   }
 };
 
@@ -212,8 +213,7 @@ TEST(RecipeTest, EveryRecipeCraftsInBothOrdersAndOtherPairsAreRefused) {
                              {ItemKind::SafeSaleTicket, ItemKind::CurvedBow},
                              {ItemKind::InfinityEdge, ItemKind::LongSword}};
   for (const Refused& r : refused) {
-    SCOPED_TRACE(std::string(core::ItemKindName(r.source)) + " + " +
-                 core::ItemKindName(r.target));
+    SCOPED_TRACE(std::string(core::ItemKindName(r.source)) + " + " + core::ItemKindName(r.target));
     for (auto& item : b.m().inventory) item.reset();
     auto s = b.Loot(r.source);
     auto t = b.Loot(r.target);
@@ -240,7 +240,11 @@ TEST(RecipeTest, ACraftInTheBagCopiesTheResultTemplateAndLeavesTemplatesAndOther
   EXPECT_EQ(records.size(), 4u);
 
   b.m().itemInfoBox->SetActive(true);
+  // A craft in the bag runs no synergy pass: a bonus set by hand stays.
+  core::TowerBase& piece = b.Place(0, "Kestor1");
+  piece.SetSynergyDamage(777);
   Told told = b.Tell([&] { b.m().CombineItem(0, 1); });
+  EXPECT_EQ(piece.SynergyDamage(), 777);
   EXPECT_EQ(told.notices, V{"조합에 성공했습니다."});
   EXPECT_FALSE(b.m().itemInfoBox->activeSelf());
   EXPECT_TRUE(b.m().iconContext->activeSelf());
@@ -312,6 +316,7 @@ TEST(EquipTest, EquippingMovesTheRecordToThePieceAndShowsTheBadgeAndTheNotice) {
   badge->SetActive(false);
   b.m().itemInfoBox->SetActive(true);
   b.m().iconContext->SetActive(false);
+  const int32_t damageBefore = piece.SynergyDamage(), bossBefore = piece.SynergyBossDamage();
   Told told = b.Tell([&] { piece.EquipItem(0); });
   EXPECT_EQ(told.notices, V{"아이템을 장착시켰습니다."});
   EXPECT_EQ(piece.Weapon(), item);
@@ -323,8 +328,15 @@ TEST(EquipTest, EquippingMovesTheRecordToThePieceAndShowsTheBadgeAndTheNotice) {
   EXPECT_EQ(badge->GetComponent<engine::SpriteRenderer>()->color, tier);
   EXPECT_FALSE(b.m().itemInfoBox->activeSelf());
   EXPECT_TRUE(b.m().iconContext->activeSelf());
+  // The pass gave the piece the item's stats, and its info panel shows them.
+  // (크라멘의도전 adds a quarter of the piece's damage as well.)
+  EXPECT_EQ(piece.SynergyDamage() - damageBefore, item->Damage() + piece.Damage() / 4);
+  EXPECT_EQ(piece.SynergyBossDamage() - bossBefore, item->BossDamage());
   piece.ShowInfo();
   EXPECT_EQ(b.m().infoWeapon->sprite, item->itemImage);
+  EXPECT_NE(b.m().infoTexts[0]->text().find("(+" + std::to_string(piece.SynergyDamage()) + ")"),
+            std::string::npos)
+      << b.m().infoTexts[0]->text();
 
   // An empty place does nothing.
   told = b.Tell([&] { piece.EquipItem(0); });
@@ -342,10 +354,17 @@ TEST(EquipTest, ASecondItemCombinesOntoTheHeldRecordAndARefusalKeepsBoth) {
   EXPECT_EQ(told.notices, V{"조합에 성공했습니다."});
   EXPECT_EQ(piece.Weapon(), held);  // the same record, now the result
   EXPECT_EQ(held->kind, ItemKind::FrozenGauntlet);
+  EXPECT_EQ(piece.SynergyBossDamage(), held->BossDamage());  // the pass ran
   EXPECT_EQ(b.m().inventory[0], nullptr);
   engine::Color tier;
   ASSERT_TRUE(core::TierColor(2, tier));
-  EXPECT_EQ(piece.transform().GetChild(1)->transform().GetChild(0)->GetComponent<engine::SpriteRenderer>()->color, tier);
+  EXPECT_EQ(piece.transform()
+                .GetChild(1)
+                ->transform()
+                .GetChild(0)
+                ->GetComponent<engine::SpriteRenderer>()
+                ->color,
+            tier);
 
   auto sword = b.Loot(ItemKind::LongSword);
   told = b.Tell([&] { piece.EquipItem(0); });
@@ -389,12 +408,24 @@ TEST(EquipTest, TheConsumablesActOnThePieceInsteadOfBeingEquipped) {
   };
   const Case cases[] = {
       {"biscuit", ItemKind::UpgradeBiscuit, false, {"챔피언 승급에 성공했습니다."}, true, true},
-      {"regeneration", ItemKind::RegenerationElixir, true, {"챔피언 재생성에 성공했습니다."}, true,
+      {"regeneration",
+       ItemKind::RegenerationElixir,
+       true,
+       {"챔피언 재생성에 성공했습니다."},
+       true,
        true},
-      {"relocation, placed", ItemKind::RelocationElixir, true,
-       {"챔피언을 배치 대기 상태로 되돌렸습니다."}, true, false},
-      {"relocation, waiting", ItemKind::RelocationElixir, false,
-       {"배치한 챔피언에게만 사용할 수 있습니다."}, false, false},
+      {"relocation, placed",
+       ItemKind::RelocationElixir,
+       true,
+       {"챔피언을 배치 대기 상태로 되돌렸습니다."},
+       true,
+       false},
+      {"relocation, waiting",
+       ItemKind::RelocationElixir,
+       false,
+       {"배치한 챔피언에게만 사용할 수 있습니다."},
+       false,
+       false},
       {"safe sale", ItemKind::SafeSaleTicket, true, {"챔피언 안심 판매 : +50골드"}, true, true},
   };
   for (const Case& c : cases) {
@@ -475,7 +506,8 @@ TEST(AuraTest, TheCapeBurnsEveryEnemyWithinReachOnceASecondAndPlaysItsEffect) {
   b.Loot(ItemKind::LongSword);
   piece.EquipItem(0);  // refused: the follow-up runs again
   int effects = 0;
-  for (engine::GameObject* child : piece.transform().children()) effects += child->name() == "SunFire";
+  for (engine::GameObject* child : piece.transform().children())
+    effects += child->name() == "SunFire";
   EXPECT_EQ(effects, 1);
   ASSERT_TRUE(piece.itemAnimator);
 
