@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drop_item.h"
 #include "core/item.h"
 #include "engine/network.h"
 #include "touch_fixture.h"
@@ -416,7 +417,9 @@ TEST(TouchHold, ABagIconIsDraggedOverWhatLiesBeneathAndGoesHome) {
   EXPECT_TRUE(Has(t.Sounds(), "championSound"));
   EXPECT_EQ(t.c().SelectedTower(), nullptr);
   EXPECT_EQ(icon.transform().localPosition(), (Vec3{0, 0, 0}));
-  (void)piece;
+  EXPECT_EQ(piece.Weapon(), item);
+  EXPECT_EQ(t.m().inventory[1], nullptr);
+  t.m().inventory[1] = std::make_shared<core::Item>(*item);
 
   // While the battle is paused a held icon's release does nothing on the board.
   t.m().gameOver = true;
@@ -457,6 +460,24 @@ TEST(TouchHold, AFieldItemFollowsTheFingerAndMayGoWhileHeld) {
   t.Move({p.x + 40.0f, p.y});
   EXPECT_FALSE(t.c().itemMove);
   t.Release({p.x + 40.0f, p.y});
+}
+
+TEST(TouchHold, ATappedFieldItemIsLootedAndADraggedOneIsNot) {
+  Touch t;
+  t.Start();
+  auto drop = t.e().Instantiate(*t.m().items[3], {1.0f, -2.0f, -1.6f}, engine::Quat::Identity());
+  const auto carried = core::CarriedItem(drop.get());
+  Vec2 p = t.OnScreen(*drop);
+  t.Press(p);
+  t.Move({p.x + 40.0f, p.y});
+  t.Release({p.x + 40.0f, p.y});
+  EXPECT_EQ(t.m().inventory[0], nullptr);
+  t.e().StepFixed(1);
+  ASSERT_TRUE(drop);
+  t.Tap(t.OnScreen(*drop));
+  EXPECT_EQ(t.m().inventory[0], carried);
+  t.e().StepFixed(1);
+  EXPECT_FALSE(drop);
 }
 
 TEST(TouchHold, BoardTapsDoNothingWhileTheBattleIsStopped) {
