@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "input/controller.h"
 #include "match/ingame_manager.h"
+#include "script_fixture.h"
 
 namespace touch_test {
 
@@ -119,17 +120,7 @@ class Touch {
 
   // ---- what the player was told ----
   // Notices shown since the trace was last cleared.
-  std::vector<std::string> Notices() {
-    std::vector<std::string> out;
-    for (const std::string& line : e().trace().lines())
-      if (line.find("\"obj\":\"noticeText") != std::string::npos &&
-          line.find("\"e\":\"text\"") != std::string::npos) {
-        const size_t at = line.find("\"text\":\"") + 8;
-        const std::string text = line.substr(at, line.rfind('"') - at);
-        if (!text.empty()) out.push_back(text);
-      }
-    return out;
-  }
+  std::vector<std::string> Notices() { return script_test::Notices(e()); }
   // The names of the sound objects played.
   std::vector<std::string> Sounds() {
     std::vector<std::string> out;
