@@ -15,6 +15,7 @@
 
 #include "content/content.h"
 #include "core/global.h"
+#include "engine/ads.h"
 #include "engine/capture.h"
 #include "engine/config.h"
 #include "engine/engine.h"
@@ -144,6 +145,7 @@ std::string Usage() {
          "  --platform KIND    phone or desktop (default phone)\n"
          "  --summary          headless: a line on standard error for each level reached and\n"
          "                     one at the end\n"
+         "  --ads MODE         ad loads succeed, fail or late (default succeed)\n"
          "  --verbose          log lines on standard error\n"
          "  --help             this text\n"
          "\n"
@@ -234,6 +236,14 @@ ArgsResult ParseArgs(std::span<const std::string> args, RunOptions& o, std::stri
         return ArgsResult::Error;
       }
       o.platform = value;
+    } else if (arg == "--ads") {
+      if (!need()) return ArgsResult::Error;
+      engine::AdLoadMode mode;
+      if (!engine::ParseAdLoadMode(value, mode)) {
+        error = "--ads expects succeed, fail or late, got '" + value + "'";
+        return ArgsResult::Error;
+      }
+      o.adLoads = value;
     } else {
       error =
           (arg.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'";
@@ -311,6 +321,7 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
   eo.seed = o.seed;
   eo.dataDir = dataDir;
   eo.platform = o.platform;
+  eo.adLoads = o.adLoads;
   try {
     engine::Config config;
     content::LoadConfig(config);

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string dataDir;  // "": the user's data folder in the window, a temporary one headless
   std::string platform = "phone";
   bool summary = false;  // headless: a line for each level reached and one at the end
+  std::string adLoads = "succeed";  // "succeed", "fail" or "late"
   bool verbose = false;
 };
 

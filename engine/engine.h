@@ -52,6 +52,7 @@ struct EngineOptions {
   std::string dataDir;               // the user's data folder; empty: none (nothing stored)
   std::string platform = "phone";    // "phone" or "desktop"
   std::string version = "1.0.0";     // the app version
+  std::string adLoads = "succeed";   // ad loads: "succeed", "fail" or "late" (engine/ads.h)
 };
 
 // A load in progress (asynchronous scene loading).

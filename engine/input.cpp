@@ -6,6 +6,15 @@ namespace engine {
 
 void Input::BeginFrame(uint64_t frame) {
   if (source_) source_(*this, frame);
+  if (blocked_) {
+    queue_.clear();
+    touches_.clear();
+    mouseHeld_ = mouseDown_ = mouseUp_ = false;
+    wheel_ = 0.0f;
+    keysDown_.clear();
+    keysHeld_.clear();
+    return;
+  }
   // Touches that ended last frame leave; the others become stationary until they move.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) {

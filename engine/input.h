@@ -50,6 +50,10 @@ class Input {
 
   // Frame step 1.
   void BeginFrame(uint64_t frame);
+  // While blocked (a full-screen ad shows) the frame's events are dropped and readers see no
+  // touch, mouse button, wheel or key; held fingers and keys are let go.
+  void SetBlocked(bool blocked) { blocked_ = blocked; }
+  bool blocked() const { return blocked_; }
 
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int i) const { return touches_[i]; }
@@ -71,6 +75,7 @@ class Input {
   Vec2 mousePosition_{};
   float wheel_ = 0.0f;
   std::vector<Key> keysDown_, keysHeld_;
+  bool blocked_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/null_safe.h"
 #include "engine/prefs.h"
 #include "input/controller.h"
+#include "match/champion_market.h"
 #include "match/ingame_manager.h"
 
 namespace input {
@@ -30,6 +31,7 @@ using engine::GameObject;
 using engine::Play;
 using engine::SetActive;
 using engine::SetText;
+using match::ChampionMarket;
 
 // Restarts and returns to the main menu show an interstitial advertisement from this level.
 constexpr int32_t kInterstitialLevel = 10;
@@ -299,10 +301,21 @@ bool Controller::NamedRows(GameObject* target) {
   match::IngameManager* m = Manager();
   if (!m) return false;
   const std::string& name = target->name();
-  // The market's minimise button comes first. Call site: the champion market (ChampionMarket with
-  // its `buttons`, ShowMarket and HideMarket) is missing, so the row matches nothing yet.
+  // The market's minimise button comes first.
+  if (const ChampionMarket* market = m->championMarket.get();
+      market && m->championMarket && !market->buttons.empty() && Is(target, market->buttons[0])) {
+    const engine::Transform& t = m->championMarket->transform();
+    if (t.childCount() > 1 && t.GetChild(1)->activeSelf()) {
+      m->championMarket->HideMarket();
+    } else {
+      m->championMarket->ShowMarket();
+    }
+    PlayButtonSound();
+    return true;
+  }
   if (name == "MarketBuy") {
-    // Call site: ChampionMarket::BuyTower(its Index value) (champion market) is missing.
+    if (const auto* index = target->GetComponent<core::Index>(); index && m->championMarket)
+      m->championMarket->BuyTower(index->IndexValue());
     PlayButtonSound();
     return true;
   }
@@ -379,11 +392,15 @@ void Controller::ContinueButton() {
     message(0);
     return;
   }
+  // Off the phone the mouse's continue needs no video.
   if (releaseByMouse_ && !engine()->app().isPhone()) {
-    // Call site: IngameManager::ResumeGame (advertisements and continue) is missing.
+    m->ResumeGame();
+    return;
   }
-  // Call site: IngameManager::ShowRewardAd (advertisements and continue) is missing; until
-  // it exists no video can be shown, which is its refusal: the second message.
+  if (m->ShowRewardAd()) {
+    for (const auto& t : resumeText) SetActive(t, false);
+    return;
+  }
   message(1);
 }
 
@@ -431,9 +448,7 @@ void Controller::LoadBattleScene(const std::string& scene, bool interstitial) {
     engine()->LogError("the scene \"" + scene + "\" is not registered");
     return;
   }
-  if (interstitial && m->Level() >= kInterstitialLevel) {
-    // Call site: IngameManager::ShowInterstitialAd (advertisements and continue) is missing.
-  }
+  if (interstitial && m->Level() >= kInterstitialLevel) m->ShowInterstitialAd();
   LeaveRoom();
   engine()->SetTimeScale(m->tempSpeed);
   engine()->LoadScene(scene);

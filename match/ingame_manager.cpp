@@ -66,6 +66,8 @@ void IngameManager::Describe(engine::Describer<IngameManager>& d) {
   // The fields and the HUD's methods are the base's; each area of the flow lists its own.
   DescribeSummon(d);
   DescribeBag(d);
+  DescribeAdvertisements(d);
+  DescribeMarket(d);
 }
 
 void IngameManager::Awake() {
@@ -74,6 +76,7 @@ void IngameManager::Awake() {
 }
 
 void IngameManager::OnDestroy() {
+  TearDownAdvertisements();
   auto& registered = core::G(*this).ingameManager;
   if (registered.get() == this) registered.reset();
 }
@@ -93,7 +96,8 @@ void IngameManager::Start() {
   // 3.
   if (championObject) items = championObject->items;
 
-  // 4. Call site: advertisements set-up (advertisements, phone only) is missing.
+  // 4. Advertisements (phone only).
+  SetUpAdvertisements();
 
   // 5. Paused.
   e.SetTimeScale(0.0f);

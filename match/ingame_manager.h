@@ -21,6 +21,11 @@ namespace core {
 class TowerBase;
 }  // namespace core
 
+namespace engine {
+class RewardedAd;
+struct AdReward;
+}  // namespace engine
+
 namespace meta {
 class SkinSystem;
 }  // namespace meta
@@ -136,6 +141,25 @@ class IngameManager : public core::Battle {
   void SpawnItem(int32_t index);
   // The by-name methods of the bag (called from Describe).
   static void DescribeBag(engine::Describer<IngameManager>& d);
+  // ---- advertisements and continue (advertisements.cpp) ----
+  // Set-up step 4, on the phone only: starts the advertising client unless it runs, loads the
+  // battle's interstitial, registers AdReward with the shared rewarded client and loads the
+  // continue's video.
+  void SetUpAdvertisements();
+  // When the battle scene ends: AdReward leaves the shared client's handlers.
+  void TearDownAdvertisements();
+  // At most once a battle, on the phone only.
+  void ShowInterstitialAd();
+  // True when a rewarded video is being shown; otherwise (not on the phone, no video loaded)
+  // false, after asking for a new video when there is a client.
+  bool ShowRewardAd();
+  // The rewarded client's reward: the continue.
+  void AdReward(const engine::RewardedAd& sender, const engine::AdReward& reward);
+  // The continue: every enemy but the bosses leaves, and the battle goes on at `tempSpeed`.
+  void ResumeGame();
+  static void DescribeAdvertisements(engine::Describer<IngameManager>& d);
+  // The market's field (champion_market.cpp).
+  static void DescribeMarket(engine::Describer<IngameManager>& d);
 
   // ---- pre-battle draft (draft.cpp) ----
   // A tap on a draft card: `index` is the card's roster position.

@@ -14,6 +14,7 @@
 
 #include "core/enemy_base.h"
 #include "core/global.h"
+#include "engine/ads.h"
 #include "engine/app.h"
 #include "engine/config.h"
 #include "engine/engine.h"
@@ -21,6 +22,7 @@
 #include "engine/network.h"
 #include "engine/null_safe.h"
 #include "engine/numbers.h"
+#include "match/champion_market.h"
 #include "match/ingame_manager.h"
 #include "meta/data_set.h"
 #include "meta/mastery.h"
@@ -104,11 +106,15 @@ void RunLevelStart(IngameManager& m, bool showMarketFirst) {
   if (level > 1 && m.randomCard && level % 10 == 0) {
     // Call site: StartCardSelect (cards) is missing.
   }
-  // 2.
-  if (m.reverageRule) {
-    // Call site: championMarket->ShowMarket() and ResetMarket() (champion market) are missing;
-    // alone ShowMarket then ResetMarket, through the relay ResetMarket then ShowMarket.
-    (void)showMarketFirst;
+  // 2. Alone the market is shown first and reset after; through the relay the other way round.
+  if (m.reverageRule && m.championMarket) {
+    if (showMarketFirst) {
+      m.championMarket->ShowMarket();
+      m.championMarket->ResetMarket();
+    } else {
+      m.championMarket->ResetMarket();
+      m.championMarket->ShowMarket();
+    }
   }
   // 3. Mastery 6.
   if (int32_t m6 = g.mastery ? g.mastery->GetMastery(6) : 0; m6 > 0 && level % 10 == 0) {
@@ -368,9 +374,7 @@ void IngameManager::Gameover() {
       for (const auto& image : newScoreImages) SetActive(image, true);
   }
   // 3.
-  if (Level() > 9) {
-    // Call site: ShowInterstitialAd (advertisements) is missing.
-  }
+  if (Level() > 9) ShowInterstitialAd();
 }
 
 void IngameManager::GameClear() {
@@ -380,9 +384,7 @@ void IngameManager::GameClear() {
   // 2. Only the record's own slots: a two-player stage (1000, 1050) records nothing.
   RecordBestLevel(*this);
   // 3. On the phone the victory shows the interstitial directly.
-  if (e.app().isPhone() && Level() > 9) {
-    // Call site: interstitialAd->Show() (advertisements) is missing.
-  }
+  if (e.app().isPhone() && Level() > 9 && interstitialAd) interstitialAd->Show();
 }
 
 }  // namespace match

@@ -111,6 +111,7 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
       {{"--frames", "1.5"}, "--frames expects a whole number of frames, 0 or more, got '1.5'"},
       {{"--frames=-3"}, "--frames expects a whole number of frames, 0 or more, got '-3'"},
       {{"--platform", "tablet"}, "--platform expects phone or desktop, got 'tablet'"},
+      {{"--ads", "sometimes"}, "--ads expects succeed, fail or late, got 'sometimes'"},
       {{"--scene", ""}, "--scene needs a value"},
       {{"--trace"}, "--trace needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
@@ -148,7 +149,7 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   const std::vector<std::string> args = {
       "--headless", "--paced", "--seed=7",  "--frames", "12",     "--scene=Test",
       "--script",   "s.txt",   "--trace",   "-",        "--data", "d",
-      "--platform", "desktop", "--verbose", "--summary"};
+      "--platform", "desktop", "--verbose", "--summary", "--ads=late"};
   ASSERT_EQ(app::ParseArgs(args, o, error), app::ArgsResult::Run) << error;
   EXPECT_TRUE(o.headless && o.paced && o.verbose && o.summary);
   EXPECT_EQ(o.seed, 7u);
@@ -158,12 +159,14 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   EXPECT_EQ(o.trace, "-");
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.platform, "desktop");
+  EXPECT_EQ(o.adLoads, "late");
   app::RunOptions d;
   ASSERT_EQ(app::ParseArgs(std::vector<std::string>{}, d, error), app::ArgsResult::Run);
   EXPECT_FALSE(d.headless || d.summary);
   EXPECT_EQ(d.frames, -1);
   EXPECT_EQ(d.seed, 1u);
   EXPECT_EQ(d.platform, "phone");
+  EXPECT_EQ(d.adLoads, "succeed");
   Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
