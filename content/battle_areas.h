@@ -42,5 +42,7 @@ Area ReadHud(const engine::table::Reader& doc);
 Area ReadFloatingTexts(const engine::table::Reader& doc);
 // battle_sounds.cpp: the battle's sounds.
 Area ReadSounds(const engine::table::Reader& doc);
+// battle_market.cpp: the champion market of the stages with the market rule.
+Area ReadMarket(const engine::table::Reader& doc);
 
 }  // namespace content::battle

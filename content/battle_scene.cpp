@@ -50,9 +50,9 @@ battle::Area ReadItemsArea(const Reader&) {
 }
 
 // The areas of the scene, read and built in this order.
-constexpr battle::AreaReader kAreas[] = {battle::ReadBoard,         battle::ReadHud,
-                                         ReadInfoPanelArea,         battle::ReadSounds,
-                                         battle::ReadFloatingTexts, ReadItemsArea};
+constexpr battle::AreaReader kAreas[] = {
+    battle::ReadBoard,         battle::ReadHud, ReadInfoPanelArea, battle::ReadSounds,
+    battle::ReadFloatingTexts, ReadItemsArea,   battle::ReadMarket};
 
 // The whole layout, read and checked once at start-up.
 struct Layout {
@@ -90,7 +90,7 @@ Layout ReadLayout() {
             "pathPointSize",   "laneSprite",   "hud",
             "notices",         "dealMeter",    "damageTexts",
             "assignTexts",     "floatingText", "sounds",
-            "decoColors",      "rankColor"});
+            "decoColors",      "rankColor",    "market"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

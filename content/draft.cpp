@@ -62,13 +62,16 @@ void AddLabel(GameObject& o, const std::string& text, float fontSize, int order)
   t.SetText(text);
 }
 
-// The picture of a kind: the body sprite of its grade-1 piece ("" when it is not registered).
+}  // namespace
+
 std::string FigureSprite(const engine::Engine& e, core::Champion c) {
   const GameObject* t = e.GetTemplate(ChampionObjectName(c) + std::string("1"));
   const GameObject* figure = t ? t->transform().Find("Body/Figure") : nullptr;
   const auto* sprite = figure ? figure->GetComponent<engine::SpriteRenderer>() : nullptr;
   return sprite ? sprite->sprite : std::string();
 }
+
+namespace {
 
 // A tappable champion card of roster position `position`: its frame, the champion's picture
 // (its piece's token, larger and without the token's name label) and name, and its plain

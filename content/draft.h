@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/enums.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -42,6 +43,9 @@ struct DraftData {
   std::vector<std::string> hiddenTowers;  // 6 registered template names
   std::vector<engine::Vec2> tierChecks;   // 2 world positions
 };
+
+// The picture of a kind: the body sprite of its grade-1 piece ("" when it is not registered).
+std::string FigureSprite(const engine::Engine& e, core::Champion c);
 
 // Reads and checks content/draft.json; throws std::runtime_error naming the file and the
 // entry when it is missing or malformed.

@@ -342,7 +342,6 @@ void Controller::ZoomAxis(float oldDistance, float newDistance) {
 void Controller::Release(Vec2 screen, bool mouse) {
   match::IngameManager* m = Manager();
   if (mouse) mouseTouch = false;
-  releaseByMouse_ = mouse;
   // The held icon is under the finger: look past it to what lies beneath.
   GameObject* hit = HitTest(UICamera, screen, itemSelect && heldIcon_ ? heldIcon_.get() : nullptr);
   if (touchEffect)

@@ -205,7 +205,6 @@ class Controller : public engine::Behaviour {
 
   ObjectHandle heldIcon_;  // the bag icon held (itemSelect)
   bool menuPaused_ = false;
-  bool releaseByMouse_ = false;
 };
 
 }  // namespace input

@@ -392,8 +392,9 @@ void Controller::ContinueButton() {
     message(0);
     return;
   }
-  // Off the phone the mouse's continue needs no video.
-  if (releaseByMouse_ && !engine()->app().isPhone()) {
+  // Off the phone the mouse's continue needs no video. The desktop's pointer is the mouse
+  // (the window makes it finger 0), so every continue there resumes at once.
+  if (!engine()->app().isPhone()) {
     m->ResumeGame();
     return;
   }

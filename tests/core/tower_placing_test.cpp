@@ -36,6 +36,7 @@ struct Board {
   explicit Board(content::BattleRules rules = Rules(0)) {
     engine->trace().SetKeep(true);
     content::RegisterChampions(*engine);
+    content::LoadConfig(engine->config());
     engine->RegisterScene(rules.scene,
                           [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
     engine->LoadSceneNow(rules.scene);

@@ -7,6 +7,7 @@
 
 #include "core/drop_item.h"
 #include "core/item.h"
+#include "engine/ads.h"
 #include "engine/prefs.h"
 #include "touch_fixture.h"
 
@@ -254,7 +255,10 @@ TEST(TouchEnd, MinimiseFoldsTheMenusChildrenAndContinueTellsWhy) {
   for (int i = 0; i <= 4; ++i) EXPECT_TRUE(menu.transform().GetChild(i)->activeSelf()) << i;
   EXPECT_EQ(c.minimizeRenderers[0]->sprite, c.minimizeImages[1]);
 
-  // No video can be shown here: the second message. A continue already used: the first.
+  // No video loaded (the load failed): the second message. A continue already used: the first.
+  engine::Ads(t.e()).SetLoadMode(engine::AdLoadMode::Fail);
+  t.m().rewardAd->LoadAd(engine::AdRequest{}, "unit");
+  t.e().StepFixed(1);
   t.Tap(c.gameOverButtons[0].get());
   EXPECT_FALSE(c.resumeText[0]->activeSelf());
   EXPECT_TRUE(c.resumeText[1]->activeSelf());

@@ -45,7 +45,10 @@ class Touch {
   }
 
   explicit Touch(content::BattleRules rules = Rules(), uint64_t seed = 7)
-      : engine_(std::make_unique<engine::Engine>(Options(seed))) {
+      : Touch(rules, Options(seed)) {}
+
+  Touch(content::BattleRules rules, const engine::EngineOptions& options)
+      : engine_(std::make_unique<engine::Engine>(options)) {
     engine::Engine& e = *engine_;
     e.trace().SetKeep(true);
     content::RegisterContent(e);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/battle_scene.h"
+#include "content/content.h"
 #include "core/global.h"
 #include "engine/engine.h"
 #include "match/ingame_manager.h"
@@ -25,6 +26,7 @@ struct Battle {
       : engine(std::make_unique<engine::Engine>(options)) {
     engine::Engine& e = *engine;
     e.trace().SetKeep(true);
+    content::LoadConfig(e.config());
     if (before) before(core::G(e));
     e.RegisterScene(rules.scene,
                     [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
