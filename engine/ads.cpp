@@ -101,15 +101,13 @@ void RewardedAd::GiveReward() {
   handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
                                  [](const Entry& h) { return !h.owner.alive(); }),
                   handlers_.end());
-  std::vector<Entry> now = handlers_;
+  const std::vector<Entry> now = handlers_;
+  // Traced before the handlers run, so their consequences follow it in the trace.
+  client_.TraceAd("reward", AdKind::Rewarded, unitId(),
+                  ",\"handlers\":" + std::to_string(now.size()));
   const AdReward reward;
-  size_t called = 0;
-  for (const Entry& h : now) {
-    if (!h.owner.alive()) continue;
-    ++called;
-    h.handler(*this, reward);
-  }
-  client_.TraceAd("reward", AdKind::Rewarded, unitId(), ",\"handlers\":" + std::to_string(called));
+  for (const Entry& h : now)
+    if (h.owner.alive()) h.handler(*this, reward);
 }
 
 // ---- the client ----
