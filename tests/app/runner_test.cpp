@@ -147,8 +147,8 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   app::RunOptions o;
   std::string error;
   const std::vector<std::string> args = {
-      "--headless", "--paced", "--seed=7",  "--frames", "12",     "--scene=Test",
-      "--script",   "s.txt",   "--trace",   "-",        "--data", "d",
+      "--headless", "--paced", "--seed=7",  "--frames",  "12",        "--scene=Test",
+      "--script",   "s.txt",   "--trace",   "-",         "--data",    "d",
       "--platform", "desktop", "--verbose", "--summary", "--ads=late"};
   ASSERT_EQ(app::ParseArgs(args, o, error), app::ArgsResult::Run) << error;
   EXPECT_TRUE(o.headless && o.paced && o.verbose && o.summary);

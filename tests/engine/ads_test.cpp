@@ -132,8 +132,9 @@ TEST(Ads, TheOverlayPlaysOverEveryScenesInRealTimeWithTheInputAndThenRewards) {
                              [&](const engine::RewardedAd&, const engine::AdReward&) { ++alive; });
   rewarded->AddRewardHandler(engine::Handle<engine::Component>(&goneComponent),
                              [&](const engine::RewardedAd&, const engine::AdReward&) { ++gone; });
-  rewarded->AddRewardHandler(engine::Handle<engine::Component>(&removedComponent),
-                             [&](const engine::RewardedAd&, const engine::AdReward&) { ++removed; });
+  rewarded->AddRewardHandler(
+      engine::Handle<engine::Component>(&removedComponent),
+      [&](const engine::RewardedAd&, const engine::AdReward&) { ++removed; });
   rewarded->RemoveRewardHandlers(&removedComponent);
 
   ASSERT_TRUE(rewarded->Show());

@@ -50,7 +50,9 @@ int PlayOut(Touch& t) {
   return frames;
 }
 
-bool Shown(const input::Controller::ObjectHandle& o) { return o && o->activeSelf(); }
+bool Shown(const input::Controller::ObjectHandle& o) {
+  return o && o->activeSelf();
+}
 
 TEST(Continue, AVideoClearsAllButTheBossesAndTheLevelGoesOnWhereItStopped) {
   Touch t(touch_test::Rules(), Phone());

@@ -14,8 +14,8 @@
 #include "core/board_pieces.h"
 #include "core/tower_base.h"
 #include "engine/random.h"
-#include "match/draft.h"
 #include "match/champion_market.h"
+#include "match/draft.h"
 
 namespace {
 
@@ -108,9 +108,10 @@ TEST(Market, FourCardsCostTenToFortyAtEveryLevelAndThenNothingMore) {
       k.Tap();
       paid.push_back(before - k.b.m().Gold());
       // The champion bought waits at the first free place, at the card's grade.
-      const auto* piece = k.b.m().wating[static_cast<size_t>(card)]
-                              ? k.b.m().wating[static_cast<size_t>(card)]->GetComponent<core::TowerBase>()
-                              : nullptr;
+      const auto* piece =
+          k.b.m().wating[static_cast<size_t>(card)]
+              ? k.b.m().wating[static_cast<size_t>(card)]->GetComponent<core::TowerBase>()
+              : nullptr;
       ASSERT_NE(piece, nullptr) << level << " card " << card;
       EXPECT_EQ(piece->Grade(), k.c().GetGrades(card) + 1);
       EXPECT_EQ(match::RosterPosition(core::ChampionIndex(piece->champ)), kind);
@@ -140,8 +141,8 @@ TEST(Market, GradesFollowTheLevelBandsAndTheRollsComeFromTheSeed) {
     std::array<std::set<int32_t>, 4> grades;
   };
   const Band bands[] = {
-      {5, {{{0}, {0}, {0, 1}, {1}}}},          {15, {{{0}, {0}, {0, 1}, {2}}}},
-      {25, {{{0}, {1}, {2}, {2, 3}}}},         {35, {{{0, 1}, {1, 2}, {2, 3}, {3}}}},
+      {5, {{{0}, {0}, {0, 1}, {1}}}},           {15, {{{0}, {0}, {0, 1}, {2}}}},
+      {25, {{{0}, {1}, {2}, {2, 3}}}},          {35, {{{0, 1}, {1, 2}, {2, 3}, {3}}}},
       {45, {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}}}, {120, {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}}},
   };
   for (const Band& band : bands) {
@@ -168,7 +169,8 @@ TEST(Market, GradesFollowTheLevelBandsAndTheRollsComeFromTheSeed) {
   k.c().ResetMarket();
   k.c().ShowMarket();
   std::array<int32_t, 4> kinds{};
-  for (int card = 0; card < 3; ++card) kinds[static_cast<size_t>(card)] = kPick * replay.Range(0, 10);
+  for (int card = 0; card < 3; ++card)
+    kinds[static_cast<size_t>(card)] = kPick * replay.Range(0, 10);
   kinds[3] = replay.Range(0, 20);
   const int32_t g0 = replay.Range(0, 100) < 51 ? 1 : 0;
   const int32_t g1 = replay.Range(0, 100) < 51 ? 2 : 1;
@@ -190,8 +192,8 @@ TEST(Market, TheFourthCardLeavesTheDraftFromLevelThirtyOn) {
       fourth.insert(k.Kind(3));
       k.b.e().StepFixed(1);
     }
-    const bool outside = std::any_of(fourth.begin(), fourth.end(),
-                                     [](int32_t kind) { return kind % kPick != 0; });
+    const bool outside =
+        std::any_of(fourth.begin(), fourth.end(), [](int32_t kind) { return kind % kPick != 0; });
     EXPECT_EQ(outside, level >= 30) << level;
     EXPECT_GE(*fourth.begin(), 0);
     EXPECT_LT(*fourth.rbegin(), 20);
