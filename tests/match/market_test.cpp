@@ -108,13 +108,13 @@ TEST(Market, FourCardsCostTenToFortyAtEveryLevelAndThenNothingMore) {
       k.Tap();
       paid.push_back(before - k.b.m().Gold());
       // The champion bought waits at the first free place, at the card's grade.
-      const auto* piece =
+      const auto* made =
           k.b.m().wating[static_cast<size_t>(card)]
               ? k.b.m().wating[static_cast<size_t>(card)]->GetComponent<core::TowerBase>()
               : nullptr;
-      ASSERT_NE(piece, nullptr) << level << " card " << card;
-      EXPECT_EQ(piece->Grade(), k.c().GetGrades(card) + 1);
-      EXPECT_EQ(match::RosterPosition(core::ChampionIndex(piece->champ)), kind);
+      ASSERT_NE(made, nullptr) << level << " card " << card;
+      EXPECT_EQ(made->Grade(), k.c().GetGrades(card) + 1);
+      EXPECT_EQ(match::RosterPosition(core::ChampionIndex(made->champ)), kind);
     }
     EXPECT_EQ(paid, (std::vector<int32_t>{10, 20, 30, 40})) << level;
     EXPECT_TRUE(k.Told("한번 더 터치하면 챔피언을 구매합니다."));
