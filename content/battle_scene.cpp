@@ -78,6 +78,9 @@ BattleRules ReadStage(const Reader& s) {
   r.multi = s.Bool("multi");
   if (r.scene != "Ingame" + std::to_string(r.stage))
     s.At("scene").Fail("expected \"Ingame\" followed by the stage number");
+  // The market's champions are made for the local player alone.
+  if (r.multi && r.reverageRule)
+    s.At("reverageRule").Fail("a two-player stage can't have the market rule");
   return r;
 }
 

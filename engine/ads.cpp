@@ -120,7 +120,10 @@ AdClient::AdClient(Engine& e) : engine_(e), rewarded_(std::make_shared<RewardedA
   }
 }
 
-AdClient::~AdClient() = default;
+AdClient::~AdClient() {
+  // A client that goes while an ad waits or shows gives the input back.
+  if (!shows_.empty()) engine_.input().SetBlocked(false);
+}
 
 bool AdClient::StartIfNotStarted(const std::string& appId) {
   if (started_) return false;

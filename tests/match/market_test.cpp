@@ -297,10 +297,16 @@ TEST(Market, EveryLevelStartShowsAndRenewsTheMarket) {
   }
 }
 
-TEST(Market, NoMarketOutsideTheMarketRule) {
+TEST(Market, NoMarketOutsideTheMarketRuleAndNoneOnline) {
   Battle b(Rules(0));
   EXPECT_FALSE(b.m().championMarket);
   EXPECT_EQ(b.e().FindComponent<ChampionMarket>(true), nullptr);
+  bool marketStage = false;
+  for (const content::BattleRules& rules : content::LoadBattleStages()) {
+    EXPECT_FALSE(rules.multi && rules.reverageRule) << rules.scene;
+    marketStage = marketStage || rules.reverageRule;
+  }
+  EXPECT_TRUE(marketStage);
 }
 
 }  // namespace
