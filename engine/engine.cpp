@@ -35,6 +35,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Objects go without callbacks; routines first, since their frames may hold handles.
   scheduler_.Clear();
+  posted_.clear();
   animation_->DetachAll();
   for (auto& o : objects_) {
     o->engine_ = nullptr;
@@ -64,6 +65,7 @@ void Engine::Step(float unscaledDt) {
     if (b && b->started_ && b->onEnabledCalled_) b->Update();
   }
   scheduler_.ResumeDue();                        // 5
+  if (!posted_.empty()) RunPosted();
   animation_->Advance(deltaTime_);               // 6
   network_->Tick();                              // 7
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {  // 8
@@ -95,6 +97,24 @@ void Engine::Step(float unscaledDt) {
   time_ += static_cast<double>(deltaTime_);
   unscaledTime_ += static_cast<double>(unscaledDt);
   ++frame_;
+}
+
+void Engine::Post(std::function<void()> f, float delaySeconds) {
+  posted_.push_back({frame_, unscaledTime_ + static_cast<double>(delaySeconds), std::move(f)});
+}
+
+void Engine::RunPosted() {
+  // What a posted answer posts waits for a later frame.
+  std::vector<std::function<void()>> due;
+  for (size_t i = 0; i < posted_.size();) {
+    if (posted_[i].frame < frame_ && posted_[i].due <= unscaledTime_ + 1e-6) {
+      due.push_back(std::move(posted_[i].f));
+      posted_.erase(posted_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (auto& f : due) f();
 }
 
 void Engine::RunStarts() {

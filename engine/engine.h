@@ -7,7 +7,8 @@
 //     Instantiate, AddComponent or SetActive);
 //  3. physics: collider positions are synced, trigger enter/exit/stay are reported;
 //  4. Update of every active and enabled behaviour, in creation order;
-//  5. routines whose wait is over, in the order they went to sleep;
+//  5. routines whose wait is over, in the order they went to sleep; then the answers that
+//     platform clients posted in earlier frames (Post), in the order they were posted;
 //  6. animation: states advance by scaled time x "Speed"; events fire by name;
 //  7. network: streams are written (owner) or read (others) on network ticks; queued remote
 //     calls run;
@@ -206,6 +207,12 @@ class Engine {
   }
   void ResetExt() { ext_.clear(); }
 
+  // ---- answers of platform clients ----
+  // Runs `f` on the main loop in step 5 of a later frame: the first frame after this one whose
+  // unscaled time is at least `delaySeconds` past the time of this frame. Posts are dropped
+  // with the engine.
+  void Post(std::function<void()> f, float delaySeconds = 0.0f);
+
   // Hooks run after step 9 (window presentation, screenshots).
   void AddPresentHook(std::function<void(Engine&)> hook) { presentHooks_.push_back(std::move(hook)); }
 
@@ -275,6 +282,13 @@ class Engine {
 
   std::unordered_map<std::type_index, std::any> ext_;
   std::vector<std::function<void(Engine&)>> presentHooks_;
+  struct Posted {
+    uint64_t frame;
+    double due;  // unscaled time
+    std::function<void()> f;
+  };
+  std::vector<Posted> posted_;
+  void RunPosted();
 };
 
 }  // namespace engine

@@ -1,12 +1,9 @@
 #include "engine/prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "engine/files.h"
 #include "engine/numbers.h"
 
 namespace engine {
@@ -122,25 +119,8 @@ bool Prefs::Save() {
     else if (auto* f = std::get_if<float>(&v)) out << "f\t" << Escape(k) << '\t' << FloatText(*f) << '\n';
     else out << "s\t" << Escape(k) << '\t' << Escape(std::get<std::string>(v)) << '\n';
   }
-  std::string data = out.str();
-  std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return std::rename(tmp.c_str(), path_.c_str()) == 0;
+  std::string error;
+  return WriteFileAtomic(path_, out.str(), error);
 }
 
 }  // namespace engine

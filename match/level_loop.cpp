@@ -94,7 +94,7 @@ void RecordBestLevel(IngameManager& m) {
   if (g.data->GetClear(index) >= level) return;
   g.data->SetClear(index, level);
   FirstReachRewards(m, *g.data, level);
-  // Call site: DataSet::SaveData (player record file) is missing.
+  g.data->SaveData(*m.engine());
 }
 
 // The steps of LevelStart; alone the market is shown first and reset after.

@@ -11,6 +11,15 @@ constexpr int32_t kEarningSlots = 50;
 
 }  // namespace
 
+const std::vector<SavedField<Mastery>>& Mastery::Fields() {
+  static const std::vector<SavedField<Mastery>> fields = {
+      {"mastery", static_cast<core::MaskedArray Mastery::*>(&Mastery::mastery), kSize},
+      {"point", &Mastery::point},
+      {"maxMastery", &Mastery::maxMastery, kSize},
+  };
+  return fields;
+}
+
 int32_t Mastery::EarnedPoints(const DataSet& data) {
   int32_t points = 0;
   for (int32_t s = 0; s < kEarningSlots; ++s) {

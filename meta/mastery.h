@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/global.h"
 #include "core/masked.h"
+#include "meta/data_manager.h"
 
 namespace meta {
 
@@ -26,8 +28,14 @@ class Mastery : public core::MasteryLevels {
   // The cap of each used index; every other index has cap 0.
   static constexpr std::array<int32_t, 13> kCaps = {5, 5, 5, 2, 5, 2, 2, 5, 2, 1, 2, 2, 2};
 
+  static constexpr const char* kClassName = "Mastery";
+
+  // ---- fields, in their stored order: `mastery` (the base's), point, maxMastery ----
   core::MaskedInt point;         // free points
   core::MaskedArray maxMastery;  // cap of each index
+
+  // The saved members, in their stored order.
+  static const std::vector<SavedField<Mastery>>& Fields();
 
   // The arrays are not made here: a record read from a file brings its own, and ResetMastery
   // makes fresh ones.

@@ -83,7 +83,8 @@ TEST(GameServicesTest, WithoutADataFolderOnlyTheTraceRecordsAndFailuresAreReport
 }
 
 TEST(GameServicesTest, ATestCanPutItsOwnServicesIn) {
-  struct Counting : engine::GameServices {
+  struct Counting : engine::LocalGameServices {
+    using LocalGameServices::LocalGameServices;
     int n = 0;
     void ReportProgress(const std::string&, double, Done) override { ++n; }
     void ReportScore(int64_t, const std::string&, Done) override { ++n; }
@@ -91,7 +92,7 @@ TEST(GameServicesTest, ATestCanPutItsOwnServicesIn) {
     bool LocalUserAuthenticated() const override { return true; }
   };
   engine::Engine e;
-  auto counting = std::make_unique<Counting>();
+  auto counting = std::make_unique<Counting>(e);
   Counting* c = counting.get();
   engine::SetGameServices(e, std::move(counting));
   engine::Services(e).IncrementEvent("x", 1);
