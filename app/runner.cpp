@@ -23,6 +23,7 @@
 #include "engine/script.h"
 #include "engine/sdl/window.h"
 #include "match/ingame_manager.h"
+#include "meta/splash_scene.h"
 
 namespace app {
 
@@ -375,6 +376,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
   };
 
   try {
+    // The splash does the app's one-time set-up; a run that starts elsewhere does it first.
+    if (scene != content::kSplashScene) meta::SplashScene::InitializeGame(engine);
     engine.LoadSceneNow(scene);
     if (!headless) {
       if (o.frames == 0) return finish(0);

@@ -12,6 +12,10 @@ class Engine;
 
 namespace content {
 
+// The scenes outside battle (menus.cpp).
+inline constexpr char kSplashScene[] = "Splash";
+inline constexpr char kLoadingScene[] = "Loading";
+
 // The folder of the data files (content/ of the source tree, fixed at build time).
 const std::string& ContentDir();
 // The path of a data file in that folder.

@@ -354,17 +354,21 @@ class Reader {
   // references would multiply the memory the input asks for.
   template <class T>
   const T* Get(int32_t id, const std::string& member) {
-    if (!used_.insert(id).second) {
-      Error(0, "member '" + member + "' refers to id " + std::to_string(id) + " a second time");
-      return nullptr;
-    }
     auto it = objects_.find(id);
     if (it == objects_.end()) {
       Error(0, "member '" + member + "' refers to the unresolved id " + std::to_string(id));
       return nullptr;
     }
     const T* t = std::get_if<T>(&it->second);
-    if (!t) Error(0, "member '" + member + "' refers to a record of the wrong kind (id " + std::to_string(id) + ")");
+    if (!t) {
+      Error(0, "member '" + member + "' refers to a record of the wrong kind (id " +
+                   std::to_string(id) + ")");
+      return nullptr;
+    }
+    if (!used_.insert(id).second) {
+      Error(0, "member '" + member + "' refers to id " + std::to_string(id) + " a second time");
+      return nullptr;
+    }
     return t;
   }
 
