@@ -42,6 +42,7 @@ void RegisterContent(engine::Engine& e) {
   LoadConfig(e.config());
   AddSprites(e, ContentPath("sprites.json"));  // first: the game's own sprite table
   RegisterTestScene(e);
+  RegisterMenuScenes(e);
   RegisterProjectiles(e);
   RegisterSkills(e);  // before the champions: they carry its templates
   RegisterItems(e);

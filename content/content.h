@@ -33,6 +33,9 @@ void AddSprites(engine::Engine& e, const std::string& path);
 // A missing or malformed data file throws std::runtime_error naming the file and the entry.
 void RegisterContent(engine::Engine& e);
 
+// The splash and loading scenes (menus.cpp).
+void RegisterMenuScenes(engine::Engine& e);
+
 // The small scene "Test" (test_scene.cpp).
 void RegisterTestScene(engine::Engine& e);
 
