@@ -510,3 +510,32 @@ TEST_F(RunnerTest, TheWindowWithoutASoundCardSaysSoInOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, AHeadlessSplashOnThePhoneSignsInSyncsTheCloudAndAsksForTheMenu) {
+  // First start: no record, so the saved game is downloaded (it is empty) and the record saved.
+  Result first = Run({"--headless", "--scene", "Splash", "--platform", "phone", "--trace", "-",
+                      "--frames", "10"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto lines = first.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], R"({"f":0,"t":0,"e":"scene","name":"Splash"})");
+  EXPECT_TRUE(Has(lines, R"({"f":0,"t":0,"e":"services","call":"Authenticate","id":""})"));
+  EXPECT_TRUE(Has(lines, R"("call":"Authenticate","id":"","answer":"success"})"));
+  EXPECT_TRUE(Has(lines, R"("call":"OpenSavedGame","id":"data","answer":"success"})"));
+  EXPECT_TRUE(Has(lines, R"("call":"ReadSavedGame","id":"data","answer":"success"})"));
+  // The menu's scene is asked for (it is not part of this build yet).
+  EXPECT_TRUE(Has(lines, "no scene named 'MainMenu'")) << first.out;
+  EXPECT_TRUE(fs::exists(Path("data/0b23119986")));
+
+  // A later start uploads the record.
+  Result later = Run({"--headless", "--scene", "Splash", "--trace", "-", "--frames", "10"});
+  ASSERT_EQ(later.status, 0) << later.err;
+  EXPECT_TRUE(Has(later.Lines(), R"("call":"CommitSavedGame","id":"data")"));
+  EXPECT_FALSE(Has(later.Lines(), "ReadSavedGame"));
+  EXPECT_TRUE(Has(later.Lines(), "no scene named 'MainMenu'"));
+  EXPECT_TRUE(fs::exists(Path("data/cloud/data")));
+}
+
+}  // namespace
