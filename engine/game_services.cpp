@@ -76,7 +76,7 @@ void LocalGameServices::TraceAnswer(const char* call, const std::string& id, boo
 void LocalGameServices::Activate(const GameServicesConfig& config) {
   active_ = true;
   savedGames_ = config.savedGames;
-  engine_.trace().Event("services", std::string(",\"call\":\"Activate\",\"savedGames\":") +
+  engine_.trace().Event("services", std::string(",\"call\":\"Activate\",\"id\":\"\",\"savedGames\":") +
                                         (config.savedGames ? "true" : "false"));
 }
 

@@ -8,7 +8,8 @@
 //   anim    id obj state              an animation state was played
 //   call    id obj method args [via]  a method was called by name
 //   log     text                      a diagnostic log line
-//   services call id progress|score|steps  a game-services call (game_services.h)
+//   services call id [progress|score|steps|answer]  a game-services call or its answer
+//                                    (game_services.h)
 // Further kinds (physics contacts are not traced) may be added; these keep their fields.
 #pragma once
 

@@ -259,6 +259,19 @@ TEST(SplashTest, OnTheDesktopTheMenuFollowsTwoSecondsLaterWithoutSignIn) {
   EXPECT_EQ(w.e->app().sleepTimeout, -1);
 }
 
+TEST(SplashTest, DeletingTheSavedGameOpensItAndDeletesIt) {
+  RecordWorld w;
+  w.PutCloud(CloudOf(42));
+  meta::DataSet fresh;
+  fresh.LoadData(*w.e);
+  engine::Services(*w.e).Activate({true});
+  w.g().data->DeleteGameData(*w.e, "data");
+  EXPECT_TRUE(fs::exists(w.dir.path / "cloud" / "data"));
+  w.e->StepFixed(2);
+  EXPECT_FALSE(fs::exists(w.dir.path / "cloud" / "data"));
+  EXPECT_EQ(w.MenuLoads(), 0);
+}
+
 // Holds the open's answer instead of giving it.
 struct HoldingServices : engine::LocalGameServices {
   using LocalGameServices::LocalGameServices;
