@@ -66,7 +66,8 @@ Layout Read() {
   doc.Exactly({"sprites", "splash", "loading"});
   Layout l;
   const Reader s = doc.At("splash");
-  s.Exactly({"background", "logo", "logoAt", "caption", "captionAt", "captionSize", "captionColor"});
+  s.Exactly(
+      {"background", "logo", "logoAt", "caption", "captionAt", "captionSize", "captionColor"});
   l.splash.background = s.Text("background");
   l.splash.logo = s.Text("logo");
   l.splash.logoAt = s.Vec2("logoAt");
@@ -74,8 +75,8 @@ Layout Read() {
   l.splash.captionLabel = ReadLabel(s, "caption");
   const Reader g = doc.At("loading");
   g.Exactly({"background", "pictureAt", "pictures", "tipAt", "tipSize", "tipWidth", "tipColor",
-             "tips", "loadingAt", "loadingSize", "loadingColor", "connectionAt",
-             "connectionTextAt", "connectionSize", "connectionColor", "connection"});
+             "tips", "loadingAt", "loadingSize", "loadingColor", "connectionAt", "connectionTextAt",
+             "connectionSize", "connectionColor", "connection"});
   l.loading.background = g.Text("background");
   l.loading.pictureAt = g.Vec2("pictureAt");
   l.loading.pictures = g.Strings("pictures", 1);
@@ -175,8 +176,7 @@ void RegisterMenuScenes(engine::Engine& e) {
   AddSprites(e, ContentPath(kFile));
   const Layout layout = Read();
   e.RegisterScene(kSplashScene, [l = layout.splash](engine::Engine& en) { BuildSplash(en, l); });
-  e.RegisterScene(kLoadingScene,
-                  [l = layout.loading](engine::Engine& en) { BuildLoading(en, l); });
+  e.RegisterScene(kLoadingScene, [l = layout.loading](engine::Engine& en) { BuildLoading(en, l); });
 }
 
 }  // namespace content

@@ -30,11 +30,16 @@ constexpr const char* kConflictSuffix = ".conflict";
 std::string HtmlEscape(const std::string& s) {
   std::string o;
   for (char c : s) {
-    if (c == '<') o += "&lt;";
-    else if (c == '>') o += "&gt;";
-    else if (c == '&') o += "&amp;";
-    else if (c == '"') o += "&quot;";
-    else o.push_back(c);
+    if (c == '<')
+      o += "&lt;";
+    else if (c == '>')
+      o += "&gt;";
+    else if (c == '&')
+      o += "&amp;";
+    else if (c == '"')
+      o += "&quot;";
+    else
+      o.push_back(c);
   }
   return o;
 }
@@ -68,16 +73,17 @@ void LocalGameServices::Answer(const char* call, const std::string& id, Mode mod
 }
 
 void LocalGameServices::TraceAnswer(const char* call, const std::string& id, bool success) {
-  engine_.trace().Event("services", ",\"call\":" + JsonString(call) + ",\"id\":" +
-                                        JsonString(id) + ",\"answer\":\"" +
-                                        (success ? "success" : "failure") + "\"");
+  engine_.trace().Event("services", ",\"call\":" + JsonString(call) + ",\"id\":" + JsonString(id) +
+                                        ",\"answer\":\"" + (success ? "success" : "failure") +
+                                        "\"");
 }
 
 void LocalGameServices::Activate(const GameServicesConfig& config) {
   active_ = true;
   savedGames_ = config.savedGames;
-  engine_.trace().Event("services", std::string(",\"call\":\"Activate\",\"id\":\"\",\"savedGames\":") +
-                                        (config.savedGames ? "true" : "false"));
+  engine_.trace().Event("services",
+                        std::string(",\"call\":\"Activate\",\"id\":\"\",\"savedGames\":") +
+                            (config.savedGames ? "true" : "false"));
 }
 
 void LocalGameServices::Authenticate(SignedIn answer) {
@@ -115,8 +121,10 @@ bool LocalGameServices::Load(const std::string& file, Stored& out, bool& exists)
   }
   std::string bytes, error;
   switch (ReadWholeFile(cloud_ + file, kMaxSavedGameBytes + 4096, bytes, error)) {
-    case ReadResult::Missing: return true;
-    case ReadResult::Ok: break;
+    case ReadResult::Missing:
+      return true;
+    case ReadResult::Ok:
+      break;
     default:
       engine_.LogError("game services: " + error);
       return false;
@@ -129,7 +137,8 @@ bool LocalGameServices::Load(const std::string& file, Stored& out, bool& exists)
     out.playedTimeMs = meta.at("playedTimeMs").get<int64_t>();
     if (out.playedTimeMs < 0) throw std::runtime_error("a negative played time");
   } catch (const std::exception& ex) {
-    engine_.LogError("game services: the saved game " + cloud_ + file + " is damaged: " + ex.what());
+    engine_.LogError("game services: the saved game " + cloud_ + file +
+                     " is damaged: " + ex.what());
     return false;
   }
   out.data = bytes.substr(eol + 1);
@@ -209,17 +218,20 @@ void LocalGameServices::OpenSavedGame(const std::string& name, Opened answer) {
 void LocalGameServices::ReadSavedGame(const SavedGame& game, DataRead answer) {
   Mode mode = ModeOf("read");
   auto it = open_.find(game.name);
-  if (mode == Mode::Answer && (game.openId == 0 || it == open_.end() || it->second != game.openId)) {
+  if (mode == Mode::Answer &&
+      (game.openId == 0 || it == open_.end() || it->second != game.openId)) {
     engine_.LogError("game services: read of a saved game that is not open: '" + game.name + "'");
     mode = Mode::Fail;
   }
-  Answer("ReadSavedGame", game.name, mode, [this, mode, name = game.name, answer = std::move(answer)] {
-    Stored s;
-    bool exists = false;
-    const bool ok = mode == Mode::Answer && Load(name, s, exists);
-    TraceAnswer("ReadSavedGame", name, ok);
-    if (answer) answer(ok ? SavedGameStatus::Success : SavedGameStatus::Failure, ok ? s.data : "");
-  });
+  Answer("ReadSavedGame", game.name, mode,
+         [this, mode, name = game.name, answer = std::move(answer)] {
+           Stored s;
+           bool exists = false;
+           const bool ok = mode == Mode::Answer && Load(name, s, exists);
+           TraceAnswer("ReadSavedGame", name, ok);
+           if (answer)
+             answer(ok ? SavedGameStatus::Success : SavedGameStatus::Failure, ok ? s.data : "");
+         });
 }
 
 void LocalGameServices::CommitSavedGame(const SavedGame& game, const std::string& data,
@@ -227,7 +239,8 @@ void LocalGameServices::CommitSavedGame(const SavedGame& game, const std::string
                                         Written answer) {
   Mode mode = ModeOf("commit");
   auto it = open_.find(game.name);
-  if (mode == Mode::Answer && (game.openId == 0 || it == open_.end() || it->second != game.openId)) {
+  if (mode == Mode::Answer &&
+      (game.openId == 0 || it == open_.end() || it->second != game.openId)) {
     engine_.LogError("game services: commit to a saved game that is not open: '" + game.name + "'");
     mode = Mode::Fail;
   }
@@ -256,7 +269,8 @@ void LocalGameServices::CommitSavedGame(const SavedGame& game, const std::string
 void LocalGameServices::DeleteSavedGame(const SavedGame& game) {
   Mode mode = ModeOf("delete");
   auto it = open_.find(game.name);
-  engine_.trace().Event("services", ",\"call\":\"DeleteSavedGame\",\"id\":" + JsonString(game.name));
+  engine_.trace().Event("services",
+                        ",\"call\":\"DeleteSavedGame\",\"id\":" + JsonString(game.name));
   if (mode != Mode::Answer) return;
   if (game.openId == 0 || it == open_.end() || it->second != game.openId) {
     engine_.LogError("game services: delete of a saved game that is not open: '" + game.name + "'");
@@ -282,9 +296,12 @@ void LocalGameServices::ShowPage(const char* file, const char* title, const char
       if (j.at("call").get<std::string>() != call) continue;
       const std::string id = j.at("id").get<std::string>();
       const double v = j.at(valueKey).get<double>();
-      auto it = std::find_if(best.begin(), best.end(), [&](const auto& p) { return p.first == id; });
-      if (it == best.end()) best.emplace_back(id, v);
-      else if (v > it->second) it->second = v;
+      auto it =
+          std::find_if(best.begin(), best.end(), [&](const auto& p) { return p.first == id; });
+      if (it == best.end())
+        best.emplace_back(id, v);
+      else if (v > it->second)
+        it->second = v;
     } catch (const std::exception&) {
       // A damaged line is skipped.
     }
@@ -292,10 +309,13 @@ void LocalGameServices::ShowPage(const char* file, const char* title, const char
   std::ostringstream page;
   page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << title
        << "</title></head><body>\n<h1>" << title << "</h1>\n";
-  if (best.empty()) page << "<p>Nothing recorded yet.</p>\n";
-  else page << "<table>\n";
+  if (best.empty())
+    page << "<p>Nothing recorded yet.</p>\n";
+  else
+    page << "<table>\n";
   for (const auto& [id, v] : best)
-    page << "<tr><td>" << HtmlEscape(id) << "</td><td>" << FormatNumber(v, "0.###") << "</td></tr>\n";
+    page << "<tr><td>" << HtmlEscape(id) << "</td><td>" << FormatNumber(v, "0.###")
+         << "</td></tr>\n";
   if (!best.empty()) page << "</table>\n";
   page << "</body></html>\n";
   const std::string out = PersistentDataPath(engine_) + file;

@@ -160,8 +160,8 @@ class LocalGameServices : public GameServices {
   bool active_ = false;
   bool savedGames_ = false;
   uint64_t nextOpen_ = 1;
-  std::map<std::string, uint64_t> open_;        // name -> id of its latest open
-  std::map<std::string, Stored> memory_;         // the cloud without a data folder
+  std::map<std::string, uint64_t> open_;  // name -> id of its latest open
+  std::map<std::string, Stored> memory_;  // the cloud without a data folder
 };
 
 // The game services of the engine instance: the local ones unless a test put others in.

@@ -156,7 +156,8 @@ class Reader {
   bool Int(int32_t& v) {
     if (!Need(4)) return false;
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      u |= static_cast<uint32_t>(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
     pos_ += 4;
     v = static_cast<int32_t>(u);
     return true;
@@ -183,7 +184,8 @@ class Reader {
       if (!(b & 0x80)) break;
       if (i == 4) return Error(at, "a string length out of range");
     }
-    if (n > Left()) return Error(at, "a string of " + std::to_string(n) + " bytes runs past the end");
+    if (n > Left())
+      return Error(at, "a string of " + std::to_string(n) + " bytes runs past the end");
     s.assign(b_.substr(pos_, n));
     pos_ += n;
     return true;
@@ -196,8 +198,8 @@ class Reader {
     int32_t headerId = 0, major = 0, minor = 0;
     if (!Int(rootId_) || !Int(headerId) || !Int(major) || !Int(minor)) return false;
     if (major != 1 || minor != 0)
-      return Error(9, "unsupported format version " + std::to_string(major) + "." +
-                          std::to_string(minor));
+      return Error(
+          9, "unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
     return true;
   }
 
@@ -248,7 +250,7 @@ class Reader {
       if (n < 0 || n > kMaxElements)
         return Error(nat, "array length " + std::to_string(n) + " out of range");
       if (!Byte(elemType)) return false;
-      if (elemType != kTypePrimitiveArray) 
+      if (elemType != kTypePrimitiveArray)
         return Error(at, "unsupported array element type " + std::to_string(elemType));
       if (!Byte(prim)) return false;
       if (prim != kInt32) return Error(at, "unsupported array element type");
@@ -267,7 +269,8 @@ class Reader {
             return false;
           }
           if (nulls < 1 || static_cast<size_t>(nulls) > static_cast<size_t>(n) - j.elements.size())
-            return Error(vat, "a run of " + std::to_string(nulls) + " nulls does not fit the array");
+            return Error(vat,
+                         "a run of " + std::to_string(nulls) + " nulls does not fit the array");
           j.elements.resize(j.elements.size() + static_cast<size_t>(nulls));
           continue;
         }
@@ -298,10 +301,15 @@ class Reader {
       if (types[i] == kTypePrimitive || types[i] == kTypePrimitiveArray) {
         uint8_t prim = 0;
         if (!Byte(prim)) return false;
-        if (types[i] == kTypePrimitive && prim == kInt32) m.kind = MemberKind::Int32;
-        else if (types[i] == kTypePrimitive && prim == kBoolean) m.kind = MemberKind::Boolean;
-        else if (types[i] == kTypePrimitiveArray && prim == kInt32) m.kind = MemberKind::Int32Array;
-        else return Error(tat, "member '" + m.name + "' has an unsupported primitive type " + std::to_string(prim));
+        if (types[i] == kTypePrimitive && prim == kInt32)
+          m.kind = MemberKind::Int32;
+        else if (types[i] == kTypePrimitive && prim == kBoolean)
+          m.kind = MemberKind::Boolean;
+        else if (types[i] == kTypePrimitiveArray && prim == kInt32)
+          m.kind = MemberKind::Int32Array;
+        else
+          return Error(tat, "member '" + m.name + "' has an unsupported primitive type " +
+                                std::to_string(prim));
       } else if (types[i] == kTypeSystemClass) {
         std::string cls;
         if (!String(cls)) return false;
@@ -309,7 +317,8 @@ class Reader {
           return Error(tat, "member '" + m.name + "' has an unsupported class '" + cls + "'");
         m.kind = MemberKind::Int32Jagged;
       } else {
-        return Error(tat, "member '" + m.name + "' has an unsupported type " + std::to_string(types[i]));
+        return Error(tat,
+                     "member '" + m.name + "' has an unsupported type " + std::to_string(types[i]));
       }
     }
     if (!Int(c.libraryId)) return false;
@@ -385,12 +394,14 @@ class Reader {
   bool Resolve(ClassObject& root) {
     used_.insert(rootId_);
     auto it = objects_.find(rootId_);
-    if (it == objects_.end()) return Error(1, "the root id " + std::to_string(rootId_) + " is unresolved");
+    if (it == objects_.end())
+      return Error(1, "the root id " + std::to_string(rootId_) + " is unresolved");
     const ParsedClass* c = std::get_if<ParsedClass>(&it->second);
     if (!c) return Error(1, "the root is not a class record");
     auto lib = libraries_.find(c->libraryId);
     if (lib == libraries_.end())
-      return Error(0, "the class refers to the unresolved library id " + std::to_string(c->libraryId));
+      return Error(0,
+                   "the class refers to the unresolved library id " + std::to_string(c->libraryId));
     root.className = c->name;
     root.libraryName = lib->second;
     root.members.clear();
@@ -399,8 +410,12 @@ class Reader {
       Member out{m.name, 0};
       bool ok = true;
       switch (m.kind) {
-        case MemberKind::Int32: out.value = std::get<int32_t>(c->values[i]); break;
-        case MemberKind::Boolean: out.value = std::get<bool>(c->values[i]); break;
+        case MemberKind::Int32:
+          out.value = std::get<int32_t>(c->values[i]);
+          break;
+        case MemberKind::Boolean:
+          out.value = std::get<bool>(c->values[i]);
+          break;
         case MemberKind::Int32Array:
           out.value = ResolveInts(std::get<Ref>(c->values[i]), m.name, ok);
           break;
@@ -443,10 +458,14 @@ const Member* ClassObject::Find(std::string_view name) const {
 
 const char* KindName(MemberKind k) {
   switch (k) {
-    case MemberKind::Int32: return "Int32";
-    case MemberKind::Boolean: return "Boolean";
-    case MemberKind::Int32Array: return "Int32[]";
-    case MemberKind::Int32Jagged: return "Int32[][]";
+    case MemberKind::Int32:
+      return "Int32";
+    case MemberKind::Boolean:
+      return "Boolean";
+    case MemberKind::Int32Array:
+      return "Int32[]";
+    case MemberKind::Int32Jagged:
+      return "Int32[][]";
   }
   return "?";
 }
@@ -471,17 +490,29 @@ std::string Write(const ClassObject& root) {
   for (const Member& m : root.members) {
     switch (m.kind()) {
       case MemberKind::Int32:
-      case MemberKind::Boolean: w.Byte(kTypePrimitive); break;
-      case MemberKind::Int32Array: w.Byte(kTypePrimitiveArray); break;
-      case MemberKind::Int32Jagged: w.Byte(kTypeSystemClass); break;
+      case MemberKind::Boolean:
+        w.Byte(kTypePrimitive);
+        break;
+      case MemberKind::Int32Array:
+        w.Byte(kTypePrimitiveArray);
+        break;
+      case MemberKind::Int32Jagged:
+        w.Byte(kTypeSystemClass);
+        break;
     }
   }
   for (const Member& m : root.members) {
     switch (m.kind()) {
       case MemberKind::Int32:
-      case MemberKind::Int32Array: w.Byte(kInt32); break;
-      case MemberKind::Boolean: w.Byte(kBoolean); break;
-      case MemberKind::Int32Jagged: w.String(kJaggedClass); break;
+      case MemberKind::Int32Array:
+        w.Byte(kInt32);
+        break;
+      case MemberKind::Boolean:
+        w.Byte(kBoolean);
+        break;
+      case MemberKind::Int32Jagged:
+        w.String(kJaggedClass);
+        break;
     }
   }
   w.Int(kLibraryId);

@@ -141,8 +141,8 @@ bool DataManager::FromGraph(const engine::nrbf::ClassObject& g, T& t, std::strin
             for (size_t i = 0; i < j->size(); ++i) {
               if (!exact((*j)[i], f.innerLength))
                 return bad("[" + std::to_string(i) + "] " +
-                           ((*j)[i] ? "holds " + std::to_string((*j)[i]->size()) +
-                                          " values, not " + std::to_string(f.innerLength)
+                           ((*j)[i] ? "holds " + std::to_string((*j)[i]->size()) + " values, not " +
+                                          std::to_string(f.innerLength)
                                     : std::string("is null")));
               arrays.push_back(core::MaskedArray::FromStored(*(*j)[i]));
             }
@@ -167,12 +167,16 @@ template <class T>
 ReadStatus DataManager::BinaryDeserialize(const std::string& filePath, T& t, std::string& error) {
   std::string bytes;
   switch (engine::ReadWholeFile(filePath, kMaxFileBytes, bytes, error)) {
-    case engine::ReadResult::Missing: return ReadStatus::Missing;
-    case engine::ReadResult::Ok: break;
-    default: return ReadStatus::Unreadable;
+    case engine::ReadResult::Missing:
+      return ReadStatus::Missing;
+    case engine::ReadResult::Ok:
+      break;
+    default:
+      return ReadStatus::Unreadable;
   }
   engine::nrbf::ClassObject g;
-  if (!engine::nrbf::Read(bytes, g, error) || !FromGraph(g, t, error)) return ReadStatus::Unreadable;
+  if (!engine::nrbf::Read(bytes, g, error) || !FromGraph(g, t, error))
+    return ReadStatus::Unreadable;
   return ReadStatus::Ok;
 }
 

@@ -101,7 +101,9 @@ std::string NowText() {
   return std::string(buf, n);
 }
 
-void LoadMenu(engine::Engine& e) { e.LoadScene(DataSet::kMenuScene); }
+void LoadMenu(engine::Engine& e) {
+  e.LoadScene(DataSet::kMenuScene);
+}
 
 }  // namespace
 
@@ -201,8 +203,8 @@ void DataSet::LoadData(engine::Engine& e) {
   const std::string path = FilePath(e);
   std::string error;
   auto loaded = std::make_shared<DataSet>();
-  ReadStatus status = path.empty() ? ReadStatus::Missing
-                                   : DataManager::BinaryDeserialize(path, *loaded, error);
+  ReadStatus status =
+      path.empty() ? ReadStatus::Missing : DataManager::BinaryDeserialize(path, *loaded, error);
   if (status == ReadStatus::Ok) {
     std::error_code ec;
     loaded->unreconciled_ = std::filesystem::exists(path + kUnreconciledSuffix, ec);
@@ -226,8 +228,7 @@ void DataSet::LoadData(engine::Engine& e) {
       aside = path + kUnreadableSuffix + "." + std::to_string(n);
     std::filesystem::rename(path, aside, ec);
     e.LogError("the player record " + path + " can't be read (" + error + "); " +
-               (ec ? "it could not be moved aside: " + ec.message()
-                   : "it is kept as " + aside) +
+               (ec ? "it could not be moved aside: " + ec.message() : "it is kept as " + aside) +
                "; a fresh record starts");
   }
   ResetData(e.random());

@@ -515,8 +515,8 @@ namespace {
 
 TEST_F(RunnerTest, AHeadlessSplashOnThePhoneSignsInSyncsTheCloudAndAsksForTheMenu) {
   // First start: no record, so the saved game is downloaded (it is empty) and the record saved.
-  Result first = Run({"--headless", "--scene", "Splash", "--platform", "phone", "--trace", "-",
-                      "--frames", "10"});
+  Result first = Run(
+      {"--headless", "--scene", "Splash", "--platform", "phone", "--trace", "-", "--frames", "10"});
   ASSERT_EQ(first.status, 0) << first.err;
   auto lines = first.Lines();
   ASSERT_FALSE(lines.empty());

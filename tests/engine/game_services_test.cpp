@@ -207,7 +207,8 @@ TEST(GameServicesTest, AConflictKeepsTheVersionWithTheLongestPlayedTime) {
     Services w;
     std::filesystem::create_directories(w.dir.File("cloud"));
     std::ofstream(w.dir.File("cloud/data"), std::ios::binary)
-        << R"({"description":"here","playedTimeMs":5000})" << "\nmine";
+        << R"({"description":"here","playedTimeMs":5000})"
+        << "\nmine";
     std::ofstream(w.dir.File("cloud/data.conflict"), std::ios::binary)
         << R"({"description":"there","playedTimeMs":)" << other << "}\ntheirs";
     engine::SavedGame g = w.Open("data");

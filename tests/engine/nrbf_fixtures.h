@@ -64,8 +64,10 @@ inline std::string DataSetFixture(const std::string& library, int32_t coin = -7)
   f.U8(5).I32(1).Lps("DataSet").I32(6);
   for (const char* m : {"clear", "skins", "currentSkins", "skinCoin", "firstSave", "saveState"})
     f.Lps(m);
-  f.U8(7).U8(3).U8(7).U8(0).U8(0).U8(0);  // PrimitiveArray, SystemClass, PrimitiveArray, 3 x Primitive
-  f.U8(8).Lps("System.Int32[][]").U8(8).U8(8).U8(1).U8(1);  // Int32, class name, Int32, Int32, Boolean, Boolean
+  f.U8(7).U8(3).U8(7).U8(0).U8(0).U8(
+      0);  // PrimitiveArray, SystemClass, PrimitiveArray, 3 x Primitive
+  f.U8(8).Lps("System.Int32[][]").U8(8).U8(8).U8(1).U8(1);  // Int32, class name, Int32, Int32,
+                                                            // Boolean, Boolean
   f.I32(2);
   // Member values: three references, then the inline primitives.
   f.Ref(3).Ref(4).Ref(5).I32(coin).U8(0).U8(1);

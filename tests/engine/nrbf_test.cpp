@@ -120,8 +120,7 @@ TEST(NrbfTest, DamagedGraphsAreRefusedWithAReason) {
       {"string length past the end", Patch(good, 22, "\xff\xff\xff\x7f"), "past the end"},
       {"unresolved id", Patch(good, valuesAt + 1, Bytes().I32(99).b), "unresolved id 99"},
       {"repeated id", Patch(good, secondArrayAt + 1, Bytes().I32(3).b), "used twice"},
-      {"one array referred to twice", Patch(good, valuesAt + 10, Bytes().I32(3).b),
-       "second time"},
+      {"one array referred to twice", Patch(good, valuesAt + 10, Bytes().I32(3).b), "second time"},
       {"unresolved library", Patch(good, valuesAt - 4, Bytes().I32(5).b), "library id 5"},
       {"unresolved root", Patch(good, 1, Bytes().I32(8).b), "root id 8"},
       {"root not a class", Patch(good, 1, Bytes().I32(3).b), "not a class"},
@@ -158,10 +157,19 @@ TEST(NrbfTest, SeededMutationsNeverCrashTheReader) {
     for (int e = 0; e < edits; ++e) {
       const auto at = static_cast<size_t>(random.Range(0, static_cast<int32_t>(b.size())));
       switch (random.Range(0, 4)) {
-        case 0: b[at] = static_cast<char>(random.Range(0, 256)); break;
-        case 1: b.erase(at, static_cast<size_t>(random.Range(1, 64))); break;
-        case 2: b.insert(at, std::string(static_cast<size_t>(random.Range(1, 8)), static_cast<char>(random.Range(0, 256)))); break;
-        default: b = Patch(b, at, Bytes().I32(random.Range(INT32_MIN, INT32_MAX)).b); break;
+        case 0:
+          b[at] = static_cast<char>(random.Range(0, 256));
+          break;
+        case 1:
+          b.erase(at, static_cast<size_t>(random.Range(1, 64)));
+          break;
+        case 2:
+          b.insert(at, std::string(static_cast<size_t>(random.Range(1, 8)),
+                                   static_cast<char>(random.Range(0, 256))));
+          break;
+        default:
+          b = Patch(b, at, Bytes().I32(random.Range(INT32_MIN, INT32_MAX)).b);
+          break;
       }
       if (b.empty()) break;
     }

@@ -30,7 +30,9 @@ std::string Utf16(const std::u16string& t) {
   return b;
 }
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string& s) {
+  return std::u16string(s.begin(), s.end());
+}
 
 std::u16string Repeat(const std::u16string& s, int n) {
   std::u16string r;
@@ -77,8 +79,11 @@ TEST(CloudTextTest, NegativeAndExtremeValuesReadBackAndShortListsKeepTheRest) {
   // A list may hold fewer values than its array.
   meta::DataSet shortLists = Fresh(12);
   const meta::DataSet before = shortLists;
-  ASSERT_TRUE(shortLists.ParseCloudText(
-      Utf16(u"7\uD074\uB824" u"1 -2 \uC2A4\uD0A8" u"3 \uD604\uC7AC" u"4 \uB05D"), error))
+  ASSERT_TRUE(shortLists.ParseCloudText(Utf16(u"7\uD074\uB824"
+                                              u"1 -2 \uC2A4\uD0A8"
+                                              u"3 \uD604\uC7AC"
+                                              u"4 \uB05D"),
+                                        error))
       << error;
   EXPECT_EQ(shortLists.SkinCoin(), 7);
   EXPECT_EQ(shortLists.GetClear(0), 1);
@@ -91,7 +96,10 @@ TEST(CloudTextTest, NegativeAndExtremeValuesReadBackAndShortListsKeepTheRest) {
 
 // The text of a record with the clear list replaced by `clear`.
 std::u16string WithClear(const std::u16string& clear) {
-  return u"0\uD074\uB824" + clear + u"\uC2A4\uD0A8" u"1 \uD604\uC7AC" u"2 \uB05D";
+  return u"0\uD074\uB824" + clear +
+         u"\uC2A4\uD0A8"
+         u"1 \uD604\uC7AC"
+         u"2 \uB05D";
 }
 
 TEST(CloudTextTest, AMalformedTextLeavesTheRecordAndItsFileByteIdentical) {
@@ -103,10 +111,27 @@ TEST(CloudTextTest, AMalformedTextLeavesTheRecordAndItsFileByteIdentical) {
   const Case cases[] = {
       {"an odd byte count", Utf16(WithClear(u"1 ")) + "x", "odd"},
       {"an oversize text", Utf16(WithClear(u"1 ") + std::u16string(300000, u' ')), "bytes"},
-      {"no clear marker", Utf16(u"0 1 \uC2A4\uD0A8" u"1 \uD604\uC7AC" u"2 \uB05D"), "clear marker"},
-      {"no skin marker", Utf16(u"0\uD074\uB824" u"1 \uD604\uC7AC" u"2 \uB05D"), "skin marker"},
-      {"no current-skin marker", Utf16(u"0\uD074\uB824" u"1 \uC2A4\uD0A8" u"2 \uB05D"), "current-skin marker"},
-      {"no end marker", Utf16(u"0\uD074\uB824" u"1 \uC2A4\uD0A8" u"1 \uD604\uC7AC" u"2 "), "end marker"},
+      {"no clear marker",
+       Utf16(u"0 1 \uC2A4\uD0A8"
+             u"1 \uD604\uC7AC"
+             u"2 \uB05D"),
+       "clear marker"},
+      {"no skin marker",
+       Utf16(u"0\uD074\uB824"
+             u"1 \uD604\uC7AC"
+             u"2 \uB05D"),
+       "skin marker"},
+      {"no current-skin marker",
+       Utf16(u"0\uD074\uB824"
+             u"1 \uC2A4\uD0A8"
+             u"2 \uB05D"),
+       "current-skin marker"},
+      {"no end marker",
+       Utf16(u"0\uD074\uB824"
+             u"1 \uC2A4\uD0A8"
+             u"1 \uD604\uC7AC"
+             u"2 "),
+       "end marker"},
       {"no coin count", Utf16(WithClear(u"1 ").substr(1)), "coin"},
       {"a plus sign", Utf16(u"+" + WithClear(u"1 ")), "coin"},
       {"an empty list", Utf16(WithClear(u"")), "empty"},
@@ -187,27 +212,32 @@ TEST(SplashTest, EveryRoadOfTheCloudOperationLoadsTheMenuOnce) {
          w.PutCloud(CloudOf(42));
        },
        42, true, false},
-      {"a failed open", [](RecordWorld& w) {
+      {"a failed open",
+       [](RecordWorld& w) {
          w.e->config().Set("services.local.open", "fail");
          w.PutCloud(CloudOf(42));
-       }, 0, false, true},
-      {"a failed read", [](RecordWorld& w) {
+       },
+       0, false, true},
+      {"a failed read",
+       [](RecordWorld& w) {
          w.e->config().Set("services.local.read", "fail");
          w.PutCloud(CloudOf(42));
-       }, 0, false, true},
-      {"an open that never answers", [](RecordWorld& w) {
-         w.e->config().Set("services.local.open", "never");
-       }, 0, false, true},
-      {"a read that never answers", [](RecordWorld& w) {
+       },
+       0, false, true},
+      {"an open that never answers",
+       [](RecordWorld& w) { w.e->config().Set("services.local.open", "never"); }, 0, false, true},
+      {"a read that never answers",
+       [](RecordWorld& w) {
          w.e->config().Set("services.local.read", "never");
          w.PutCloud(CloudOf(42));
-       }, 0, false, true},
-      {"a failed sign-in saves and waits", [](RecordWorld& w) {
-         w.e->config().Set("services.local.signIn", "fail");
-       }, 0, true, true, true, false},
-      {"a sign-in that never answers", [](RecordWorld& w) {
-         w.e->config().Set("services.local.signIn", "never");
-       }, 0, true, true, true, false},
+       },
+       0, false, true},
+      {"a failed sign-in saves and waits",
+       [](RecordWorld& w) { w.e->config().Set("services.local.signIn", "fail"); }, 0, true, true,
+       true, false},
+      {"a sign-in that never answers",
+       [](RecordWorld& w) { w.e->config().Set("services.local.signIn", "never"); }, 0, true, true,
+       true, false},
   };
   for (const Road& r : roads) {
     SCOPED_TRACE(r.name);

@@ -70,8 +70,8 @@ TEST(LoadingTest, TheTwoPlayerStageWhileOfflineReturnsToTheMenu) {
     bool offline;
     const char* scene;  // after the loading scene
   };
-  for (const Case& c : {Case{1000, true, "MainMenu"}, Case{1000, false, "Ingame1000"},
-                        Case{7, true, "Ingame7"}}) {
+  for (const Case& c :
+       {Case{1000, true, "MainMenu"}, Case{1000, false, "Ingame1000"}, Case{7, true, "Ingame7"}}) {
     SCOPED_TRACE(c.stage);
     LoadingWorld w;
     core::G(w.e).SetTempStage(c.stage);

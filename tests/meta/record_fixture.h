@@ -23,7 +23,9 @@ struct RecordWorld {
   TempDir dir;
   std::unique_ptr<engine::Engine> e;
 
-  explicit RecordWorld(const std::string& platform = "phone", uint64_t seed = 3) { Restart(platform, seed); }
+  explicit RecordWorld(const std::string& platform = "phone", uint64_t seed = 3) {
+    Restart(platform, seed);
+  }
 
   // A new app run on the same data folder.
   void Restart(const std::string& platform = "phone", uint64_t seed = 3) {
@@ -54,7 +56,8 @@ struct RecordWorld {
   // The loads of "MainMenu" so far.
   int MenuLoads() const {
     int n = 0;
-    for (const auto& l : e->trace().Lines("scene")) n += l.find("\"MainMenu\"") != std::string::npos;
+    for (const auto& l : e->trace().Lines("scene"))
+      n += l.find("\"MainMenu\"") != std::string::npos;
     return n;
   }
   bool Traced(const std::string& needle) const {
