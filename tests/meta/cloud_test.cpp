@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-meta::DataSet Fresh(uint64_t seed = 5) {
-  engine::Random random(seed);
-  meta::DataSet d;
-  d.ResetData(random);
-  return d;
-}
-
 std::string Utf16(const std::u16string& t) {
   std::string b;
   for (char16_t c : t) {
@@ -50,34 +43,34 @@ void ExpectSameValues(const meta::DataSet& a, const meta::DataSet& b) {
 }
 
 TEST(CloudTextTest, AFreshRecordsTextIsExactlyTheListsBetweenTheMarkers) {
-  const meta::DataSet d = Fresh();
+  const meta::DataSet d = FreshRecord();
   std::u16string expected = u"0\uD074\uB824" + Repeat(u"0 ", 100) + u"\uC2A4\uD0A8";
   for (int k = 0; k < 100; ++k)
     expected += Repeat(u"0 ", 99) + Ascii(std::to_string(d.GetSkin(k, 99))) + u" ";
   expected += u"\uD604\uC7AC" + Repeat(u"0 ", 100) + u"\uB05D";
   EXPECT_EQ(d.CloudText(), Utf16(expected));  // little-endian, no byte-order mark
 
-  meta::DataSet other = Fresh(9);
+  meta::DataSet other = FreshRecord(9);
   std::string error;
   ASSERT_TRUE(other.ParseCloudText(d.CloudText(), error)) << error;
   ExpectSameValues(other, d);
 }
 
 TEST(CloudTextTest, NegativeAndExtremeValuesReadBackAndShortListsKeepTheRest) {
-  meta::DataSet d = Fresh();
+  meta::DataSet d = FreshRecord();
   d.SetSkinCoin(-5);
   d.SetClear(3, INT32_MIN);
   d.SetClear(99, 61);
   d.SetSkin(0, 0, 6636);
   d.SetSkin(99, 98, INT32_MAX);
   d.SetCurrentSkin(0, -1);
-  meta::DataSet back = Fresh(11);
+  meta::DataSet back = FreshRecord(11);
   std::string error;
   ASSERT_TRUE(back.ParseCloudText(d.CloudText(), error)) << error;
   ExpectSameValues(back, d);
 
   // A list may hold fewer values than its array.
-  meta::DataSet shortLists = Fresh(12);
+  meta::DataSet shortLists = FreshRecord(12);
   const meta::DataSet before = shortLists;
   ASSERT_TRUE(shortLists.ParseCloudText(Utf16(u"7\uD074\uB824"
                                               u"1 -2 \uC2A4\uD0A8"
@@ -190,7 +183,7 @@ void LocalRecord(RecordWorld& w, int32_t coins, bool marked) {
 }
 
 std::string CloudOf(int32_t coins) {
-  meta::DataSet d = Fresh(21);
+  meta::DataSet d = FreshRecord(21);
   d.SetSkinCoin(coins);
   d.SetClear(0, 45);
   return d.CloudText();

@@ -21,13 +21,6 @@ using namespace nrbf_fixtures;
 
 namespace {
 
-meta::DataSet Fresh(uint64_t seed = 5) {
-  engine::Random random(seed);
-  meta::DataSet d;
-  d.ResetData(random);
-  return d;
-}
-
 TEST(DataManagerTest, TheFixtureGraphsReadIntoTheRecordsAndAreWrittenBack) {
   n::ClassObject g;
   std::string error;
@@ -107,7 +100,7 @@ TEST(DataManagerTest, AGraphOfAnotherShapeIsUnreadableAndChangesNothing) {
     SCOPED_TRACE(c.name);
     n::ClassObject g = good;
     c.damage(g);
-    meta::DataSet d = Fresh();
+    meta::DataSet d = FreshRecord();
     const std::string before = n::Write(meta::DataManager::ToGraph(d));
     EXPECT_FALSE(meta::DataManager::FromGraph(g, d, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -117,7 +110,7 @@ TEST(DataManagerTest, AGraphOfAnotherShapeIsUnreadableAndChangesNothing) {
 
 TEST(RecordFileTest, ASavedFileHoldsMaskedValuesOnlyAndLoadsBack) {
   RecordWorld w;
-  meta::DataSet d = Fresh();
+  meta::DataSet d = FreshRecord();
   d.SetSkinCoin(3);
   d.SetClear(5, 40);
   d.SetSkin(4, 2, 777);
@@ -151,7 +144,7 @@ TEST(RecordFileTest, ASavedFileHoldsMaskedValuesOnlyAndLoadsBack) {
 TEST(RecordFileTest, LoadingGivesAFreshMarkedRecordUnlessTheFileIsGoodAndKeepsBadFiles) {
   std::string stampless;
   {
-    meta::DataSet d = Fresh();
+    meta::DataSet d = FreshRecord();
     d.SetSkin(0, 99, 0);
     d.SetSkinCoin(12);
     d.firstSave = false;
@@ -159,7 +152,7 @@ TEST(RecordFileTest, LoadingGivesAFreshMarkedRecordUnlessTheFileIsGoodAndKeepsBa
   }
   std::string good;
   {
-    meta::DataSet d = Fresh();
+    meta::DataSet d = FreshRecord();
     d.SetSkinCoin(12);
     d.firstSave = false;
     good = n::Write(meta::DataManager::ToGraph(d));
@@ -227,7 +220,7 @@ TEST(RecordFileTest, ASecondUnreadableFileIsKeptBesideTheFirst) {
 
 TEST(RecordFileTest, AFailedSaveKeepsTheOldFileAndIsLoggedAndReturned) {
   RecordWorld w;
-  meta::DataSet d = Fresh();
+  meta::DataSet d = FreshRecord();
   d.SetSkinCoin(1);
   ASSERT_TRUE(d.SaveData(*w.e));
   const std::string old = w.RecordBytes();
@@ -244,9 +237,9 @@ TEST(RecordFileTest, AFailedSaveKeepsTheOldFileAndIsLoggedAndReturned) {
 // left always loads as the old record or the new one.
 TEST(RecordFileTest, AKillMidSaveLeavesTheOldOrTheNewRecord) {
   RecordWorld w;
-  meta::DataSet oldRecord = Fresh(1);
+  meta::DataSet oldRecord = FreshRecord(1);
   oldRecord.SetSkinCoin(111);
-  meta::DataSet newRecord = Fresh(2);
+  meta::DataSet newRecord = FreshRecord(2);
   newRecord.SetSkinCoin(222);
   for (int i = 0; i < 100; ++i) newRecord.SetSkin(i, 50, i + 1);
   ASSERT_TRUE(oldRecord.SaveData(*w.e));

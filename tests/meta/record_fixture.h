@@ -15,9 +15,18 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/game_services.h"
+#include "engine/random.h"
 #include "meta/data_set.h"
 #include "meta/splash_scene.h"
 #include "tests/engine/test_files.h"
+
+// A fresh record drawn with its own seeded generator.
+inline meta::DataSet FreshRecord(uint64_t seed = 5) {
+  engine::Random random(seed);
+  meta::DataSet d;
+  d.ResetData(random);
+  return d;
+}
 
 struct RecordWorld {
   TempDir dir;
