@@ -147,8 +147,8 @@ void IngameManager::SynergyOperation() {
       global.data->GetSkin(kRewardSkinKind, kRewardSkin) == 0) {
     ShowNotice("<color=#f8f>[퓌르덴 강림] - 퓌르덴 스킨 획득!</color>");
     global.data->SetSkin(kRewardSkinKind, kRewardSkin, engine()->random().Range(1, 10000));
-    // Call site: DataSet::SaveData (player record file) is missing. A failed save is to be
-    // logged and the pass run on: the skin stays owned in memory for the next save.
+    // A failed save is logged and the pass runs on: the skin stays owned for the next save.
+    global.data->SaveData(*engine());
   }
   // 8. Growth: one drafted kind at grades 1 to 4 at once.
   if (!hiddenAchievement[5]) {
