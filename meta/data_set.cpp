@@ -1,5 +1,6 @@
 #include "meta/data_set.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -241,11 +242,18 @@ void DataSet::LoadData(engine::Engine& e) {
 
 // ---- the cloud saved game ----
 
+float DataSet::TimeOut(engine::Engine& e, const char* key) {
+  const float seconds = e.config().GetFloat(key);
+  if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+  e.LogError(std::string(key) + " is not a time-out in seconds: 10 is taken");
+  return 10.0f;
+}
+
 uint64_t DataSet::BeginCloud(engine::Engine& e, const char* what, const char* timeoutKey,
                              std::function<void(DataSet&)> onTimeout) {
   const uint64_t token = nextCloud_++;
   pendingCloud_ = token;
-  const float seconds = e.config().GetFloat(timeoutKey);
+  const float seconds = TimeOut(e, timeoutKey);
   e.Post(
       [&e, token, what, onTimeout = std::move(onTimeout)] {
         auto d = core::G(e).data;

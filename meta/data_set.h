@@ -94,6 +94,10 @@ class DataSet {
   // Called on a fresh record: reads the file into Global.data; on any failure this record,
   // reset, goes there instead (with firstSave still true) and is marked unreconciled.
   void LoadData(engine::Engine& e);
+  // The time-out `key` of the configuration in seconds; a value that is no finite number of 0
+  // or more is logged and taken as 10.
+  static float TimeOut(engine::Engine& e, const char* key);
+
   // Whether the record is marked unreconciled (see above).
   bool unreconciled() const { return unreconciled_; }
 

@@ -2,7 +2,6 @@
 
 #include "core/global.h"
 #include "engine/app.h"
-#include "engine/config.h"
 #include "engine/game_services.h"
 #include "meta/data_set.h"
 #include "meta/mastery.h"
@@ -49,7 +48,7 @@ void SplashScene::Start() {
         self->engine()->LogError("the sign-in timed out");
         self->OnSignedIn(false);
       },
-      e.config().GetFloat("records.timeout.signIn"));
+      DataSet::TimeOut(e, "records.timeout.signIn"));
   engine::Services(e).Authenticate([self, token](bool success) {
     if (!self.alive() || self->signIn_ != token) {
       if (self.alive()) self->engine()->Log("a late sign-in answer is ignored");
