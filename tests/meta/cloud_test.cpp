@@ -160,6 +160,37 @@ TEST(CloudTextTest, AMalformedTextLeavesTheRecordAndItsFileByteIdentical) {
   }
 }
 
+TEST(CloudTextTest, SeededMutationsEitherParseOrChangeNothing) {
+  const std::string good = FreshRecord(3).CloudText();
+  engine::Random random(99);
+  int refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string b = good;
+    for (int e = random.Range(1, 4); e > 0 && !b.empty(); --e) {
+      const auto at = static_cast<size_t>(random.Range(0, static_cast<int32_t>(b.size())));
+      switch (random.Range(0, 3)) {
+        case 0:
+          b[at] = static_cast<char>(random.Range(0, 256));
+          break;
+        case 1:
+          b.erase(at, static_cast<size_t>(random.Range(1, 9)));
+          break;
+        default:
+          b.insert(at, 2, static_cast<char>(random.Range(0, 256)));
+          break;
+      }
+    }
+    meta::DataSet d = FreshRecord(4);
+    const std::string before = d.CloudText();
+    std::string error;
+    if (!d.ParseCloudText(b, error)) {
+      ++refused;
+      ASSERT_EQ(d.CloudText(), before) << error;
+    }
+  }
+  EXPECT_GT(refused, 200);
+}
+
 // ---- the splash's roads ----
 
 struct Road {

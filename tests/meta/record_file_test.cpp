@@ -128,6 +128,14 @@ TEST(RecordFileTest, ASavedFileHoldsMaskedValuesOnlyAndLoadsBack) {
   EXPECT_EQ(clear[6], core::kKeyValue);  // a masked 0
   EXPECT_EQ((*(*std::get<n::JaggedArray>(g.Find("skins")->value))[4])[2], 777 ^ core::kKeyValue);
   EXPECT_FALSE(std::get<bool>(g.Find("firstSave")->value));
+  // Every number of the file is the record's value through the mask.
+  const auto& current = *std::get<n::IntArray>(g.Find("currentSkins")->value);
+  const auto& skins = *std::get<n::JaggedArray>(g.Find("skins")->value);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(clear[i] ^ core::kKeyValue, d.GetClear(i)) << i;
+    ASSERT_EQ(current[i] ^ core::kKeyValue, d.GetCurrentSkin(i)) << i;
+    for (int j = 0; j < 100; ++j) ASSERT_EQ((*skins[i])[j] ^ core::kKeyValue, d.GetSkin(i, j));
+  }
 
   meta::DataSet fresh;
   fresh.LoadData(*w.e);
