@@ -128,7 +128,7 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
   EXPECT_EQ(
       scene.err,
       "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame1, Ingame40, "
-      "Test\n");
+      "Loading, Splash, Test\n");
   Result script = Run({"--headless", "--script", Path("missing.txt")});
   EXPECT_EQ(script.status, 2);
   EXPECT_EQ(script.err, "randef: " + Path("missing.txt") + ": can't be read\n");
@@ -450,7 +450,7 @@ TEST_F(RunnerTest, TheHelpTellsTheControlsFormatsAndScenes) {
   EXPECT_EQ(help.status, 0);
   for (const char* part :
        {"Escape is the back key", "engine/script.h", "engine/trace.h",
-        "Exit status:", "\nScenes (--scene): Ingame0, Ingame1, Ingame40, Test\n"})
+        "Exit status:", "\nScenes (--scene): Ingame0, Ingame1, Ingame40, Loading, Splash, Test\n"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
