@@ -1,7 +1,9 @@
 #include "meta/splash_scene.h"
 
 #include "core/global.h"
+#include "engine/ads.h"
 #include "engine/app.h"
+#include "engine/config.h"
 #include "engine/game_services.h"
 #include "meta/data_set.h"
 #include "meta/mastery.h"
@@ -17,8 +19,14 @@ void SplashScene::InitializeGame(engine::Engine& e) {
   e.app().SetResolution(engine::kScreenWidth, engine::kScreenHeight);
   e.app().sleepTimeout = -1;
   g.initializedGame = true;
-  // Call site: on the phone kind, the advertising client's start with its app identifier
-  // (advertisements) is missing.
+}
+
+void SplashScene::StartAdvertising(engine::Engine& e) {
+  if (!e.app().isPhone()) return;
+  if (e.config().Has("ads.app"))
+    engine::Ads(e).StartIfNotStarted(e.config().Get("ads.app"));
+  else
+    e.LogError("ads: the configuration has no \"ads.app\"; no advertisements");
 }
 
 void SplashScene::Start() {
@@ -26,6 +34,7 @@ void SplashScene::Start() {
   core::Global& g = core::G(e);
   // 1.
   InitializeGame(e);
+  StartAdvertising(e);
   // 2. Every time the scene starts.
   engine::GameServicesConfig config;
   config.savedGames = true;

@@ -26,10 +26,13 @@ namespace meta {
 class SplashScene : public engine::Behaviour {
   RANDEF_COMPONENT(SplashScene, engine::Behaviour)
  public:
-  // The one-time set-up of the app: 30 frames a second, the 720 x 1280 screen, no sleep, and on
-  // the phone kind the advertising client. Runs once per engine; a run that starts in another
-  // scene runs it first.
+  // The one-time set-up of the app: 30 frames a second, the 720 x 1280 screen, no sleep. Runs
+  // once per engine; a run that starts in another scene runs it first.
   static void InitializeGame(engine::Engine& e);
+  // The advertising client's start with the app identifier, once per process, on the phone
+  // only. A run that starts elsewhere than the splash leaves it to the battle set-up, which
+  // starts it when none runs (scenes without ads stay without the client).
+  static void StartAdvertising(engine::Engine& e);
 
   void Start() override;
   // The sign-in's answer (taken once: a late one after the time-out changes nothing).
