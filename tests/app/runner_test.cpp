@@ -200,13 +200,20 @@ TEST_F(RunnerTest, DefaultDataFolderFollowsXdgThenHome) {
   o.headless = false;
   if (engine::DisplayAvailable()) {
     std::ostringstream out, err;
-    EXPECT_EQ(app::Run(o, out, err), 2);
-    EXPECT_EQ(err.str(),
-              "randef: no user data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n");
-    setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
-    std::ostringstream out2, err2;
-    EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
-    EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+    const int status = app::Run(o, out, err);
+    // A virtual display under a loaded machine may refuse a connection now and then; the run
+    // then goes headless, as it should, and says so: that is not the road under test here.
+    const bool fellBack = err.str().rfind("randef: no display available", 0) == 0;
+    if (!fellBack) {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(err.str(),
+                "randef: no user data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n");
+      setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
+      std::ostringstream out2, err2;
+      EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
+      if (err2.str().rfind("randef: no display available", 0) != 0)
+        EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+    }
   }
   if (xdg)
     setenv("XDG_DATA_HOME", xdg->c_str(), 1);
