@@ -44,5 +44,7 @@ Area ReadFloatingTexts(const engine::table::Reader& doc);
 Area ReadSounds(const engine::table::Reader& doc);
 // battle_market.cpp: the champion market of the stages with the market rule.
 Area ReadMarket(const engine::table::Reader& doc);
+// battle_jungle.cpp: the jungle table and the jungle box template.
+Area ReadJungle(const engine::table::Reader& doc);
 
 }  // namespace content::battle

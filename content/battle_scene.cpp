@@ -51,8 +51,8 @@ battle::Area ReadItemsArea(const Reader&) {
 
 // The areas of the scene, read and built in this order.
 constexpr battle::AreaReader kAreas[] = {
-    battle::ReadBoard,         battle::ReadHud, ReadInfoPanelArea, battle::ReadSounds,
-    battle::ReadFloatingTexts, ReadItemsArea,   battle::ReadMarket};
+    battle::ReadBoard,         battle::ReadHud, ReadInfoPanelArea,  battle::ReadSounds,
+    battle::ReadFloatingTexts, ReadItemsArea,   battle::ReadMarket, battle::ReadJungle};
 
 // The whole layout, read and checked once at start-up.
 struct Layout {
@@ -93,7 +93,8 @@ Layout ReadLayout() {
             "pathPointSize",   "laneSprite",   "hud",
             "notices",         "dealMeter",    "damageTexts",
             "assignTexts",     "floatingText", "sounds",
-            "decoColors",      "rankColor",    "market"});
+            "decoColors",      "rankColor",    "market",
+            "jungleBox"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

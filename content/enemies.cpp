@@ -34,6 +34,9 @@ struct JungleTable {
   std::vector<engine::Handle<engine::GameObject>> templates;
 };
 
+// The least length of the jungle table.
+constexpr size_t kMinJungleTable = 20;
+
 // The largest side of an enemy's box collider, in world units.
 constexpr float kMaxBox = 0.4f;
 
@@ -156,7 +159,8 @@ void RegisterEnemiesFrom(engine::Engine& e, const std::string& path) {
 
   // Jungle monsters by name.
   std::vector<engine::Handle<engine::GameObject>> jungles;
-  for (const Reader& j : doc.At("jungleTable").Items()) {
+  // The table's last five entries come round again past its end: it needs 20 or more.
+  for (const Reader& j : doc.At("jungleTable").Items(kMinJungleTable)) {
     const std::string name = j.String();
     auto it = built.find(name);
     if (it == built.end()) j.Fail("unknown enemy '" + name + "'");

@@ -221,6 +221,10 @@ class Battle : public engine::Behaviour {
   virtual void RegenerationChampion(int32_t index, engine::GameObject* target1) = 0;
   virtual void ResetTower(int32_t index, engine::GameObject* tower1, TowerBase* ts) = 0;
   virtual void BiscuitEffect(int32_t index, engine::GameObject* target1) = 0;
+  // The next jungle monster at `pos` (a jungle box whose count ran out).
+  virtual void SummonJungle(engine::Vec3 pos) = 0;
+  // A jungle monster died: one more jungle kill, and its achievement.
+  virtual void AddJungleKill() = 0;
 
   // ---- masked properties ----
   int32_t Stage() const { return stage.Get(); }

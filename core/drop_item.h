@@ -8,6 +8,10 @@
 // champion stream takes their images). A copy of a template clones its record, so every
 // pickup carries its own; from then on that one record moves by reference between the
 // pickup, the bag and a piece.
+//
+// A pickup scatters once from where it was made (a push on its first frame), flies for
+// `lifetime` ticks and then rests: its body is kinematic and still in every frame after, so
+// nothing moves it until it is looted.
 #pragma once
 
 #include <memory>
@@ -21,11 +25,21 @@ namespace core {
 class DropItem : public engine::Behaviour {
   RANDEF_COMPONENT(DropItem, engine::Behaviour)
  public:
+  // The largest part of the first push, on each axis.
+  static constexpr float kPush = 20.0f;
+
   std::shared_ptr<Item> item;  // the item the pickup carries
   float lifetime = 15.0f;      // ticks of free flight
   engine::Handle<engine::Rigidbody2D> selfRigidbody;
 
   static void Describe(engine::Describer<DropItem>& d);
+
+  // Names the object "Item", caches the body and masks a record that is still plain.
+  void Awake() override;
+  // The one push: a force whose two parts are uniform in [-kPush, kPush].
+  void Start() override;
+  // The flight, then rest.
+  void Update() override;
 };
 
 // The record carried by the pickup `o`, or null (no object, no DropItem, no record).

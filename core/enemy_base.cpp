@@ -357,7 +357,7 @@ void EnemyBase::RunDeath() {
     // 6.
     if (jungle) {
       m->RemoveWating(&gameObject());
-      // Call site: IngameManager::AddJungleKill (jungle monsters and the dragon) is missing.
+      m->AddJungleKill();
     }
   }
   // 7.

@@ -119,7 +119,7 @@ bool Controller::MainButtonRows(GameObject* target) {
     m->SummonTower();
   } else if (DragonButton.Is(target)) {
     DragonButton.Play("Push");
-    // Call site: IngameManager::SummonDragon (jungle monsters and the dragon) is missing.
+    m->SummonDragon();
   } else if (SellButton.Is(target)) {
     if (sellMode) {
       SellButton.Play("Up");

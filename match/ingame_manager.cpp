@@ -68,6 +68,7 @@ void IngameManager::Describe(engine::Describer<IngameManager>& d) {
   DescribeBag(d);
   DescribeAdvertisements(d);
   DescribeMarket(d);
+  DescribeJungle(d);
 }
 
 void IngameManager::Awake() {

@@ -170,6 +170,25 @@ class IngameManager : public core::Battle {
   // The by-name methods of summoning, merging and the draft (called from Describe).
   static void DescribeSummon(engine::Describer<IngameManager>& d);
 
+  // ---- jungle monsters and the dragon (jungle.cpp) ----
+  // The jungle table index of the next monster: `JungleKill` within the table, past it
+  // 15 + (`JungleKill` mod 5), so entries 15 to 19 come round again.
+  int32_t JungleIndex() const;
+  // The per-frame step (not while `gameOver`): the cooldown falls by the frame's ticks and,
+  // on stages with automatic boxes, the host places a box whenever it has run out.
+  void Update() override;
+  // A box on a random path point, networked under the template's name online; the cooldown
+  // goes to 5400 ticks (180 s).
+  void SummonJungleBox();
+  void SummonJungle(engine::Vec3 pos) override;
+  // The dragon button: refused (notice and fail sound, nothing changed) while the cooldown
+  // runs or while any waiting place holds an object; else the next monster at
+  // `jungleSpawnPosition` blocks the whole waiting area, and the cooldown goes to 4500 ticks
+  // alone, 9000 online.
+  void SummonDragon();
+  void AddJungleKill() override;
+  static void DescribeJungle(engine::Describer<IngameManager>& d);
+
   // ---- whole-board synergy pass (synergy.cpp) ----
   // Rebuilds every piece's bonuses (board, then waiting area) and pays the board's feats.
   void SynergyOperation() override;

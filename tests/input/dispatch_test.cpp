@@ -408,3 +408,27 @@ TEST(TouchRows, ItemTextsOfTheInfoPanelAndTheRecipeBook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TouchRows, TheDragonButtonCallsTheDragonOnceItIsReady) {
+  Touch t;
+  t.Start();
+  input::Controller& c = t.c();
+  // Not ready yet: refused, and the button still sounds.
+  t.ClearTold();
+  t.Tap(c.DragonButton);
+  EXPECT_EQ(t.Notices(), std::vector<std::string>{"아직 준비되지 않았습니다."});
+  EXPECT_TRUE(Has(t.Sounds(), "failSound"));
+  EXPECT_TRUE(Has(t.Sounds(), "buttonSound"));
+  EXPECT_EQ(c.DragonButton.animator->currentState(), "Push");
+  EXPECT_TRUE(t.m().Enemys().empty());
+
+  t.m().SetDragonCooldown(0.0f);
+  t.Tap(c.DragonButton);
+  ASSERT_EQ(t.m().Enemys().size(), 1u);
+  for (const auto& place : t.m().wating) EXPECT_EQ(place, t.m().Enemys()[0]);
+  EXPECT_EQ(t.m().dragonCooldownText->text(), "02:30");
+}
+
+}  // namespace
