@@ -1,5 +1,6 @@
 // The battle board: the slots with their highlights, the waiting places, the lane from the
 // spawn point around the loop, and the path points that turn the enemies.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -73,8 +74,17 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
   m.slotPositions = slots.handle();
   m.selectImageParent = highlights.handle();
 
-  GameObject& waiting = Child(root, "WatingPositions");
-  for (Vec2 p : l.waiting) AddSprite(Child(waiting, "watingPosition", p), l.waitingSprite);
+  // The waiting area's own place is the middle of its places: field pickups land there.
+  Vec2 low = l.waiting.front(), high = l.waiting.front();
+  for (Vec2 p : l.waiting) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  const Vec2 middle = (low + high) / 2.0f;
+  GameObject& waiting = Child(root, "WatingPositions", {middle.x, middle.y, 0.0f});
+  for (Vec2 p : l.waiting)
+    AddSprite(Child(waiting, "watingPosition", {p.x - middle.x, p.y - middle.y, 0.0f}),
+              l.waitingSprite);
   m.watingPositions = waiting.handle();
 
   // The lane: a strip from the spawn point to the entry, then one per stretch of the loop

@@ -26,7 +26,7 @@ constexpr int kSortingOrder = 8;
 struct BoxLayout {
   std::string name;
   std::string sprite;
-  float fontSize = 0.3f;
+  float fontSize = 32.0f;  // a hundredth of a world unit
   engine::Color textColor;
   engine::Vec2 textOffset;
 };
@@ -56,7 +56,7 @@ Area ReadJungle(const Reader& doc) {
   BoxLayout l;
   l.name = box.Text("name");
   l.sprite = box.Text("sprite");
-  l.fontSize = box.FloatAbove("fontSize", 0.0f, 10.0f);
+  l.fontSize = box.FloatAbove("fontSize", 0.0f, 200.0f);
   l.textColor = box.Color("textColor");
   l.textOffset = box.Vec2("textOffset");
   return [l = std::move(l)](Scene& s) { BuildJungle(l, s); };

@@ -125,7 +125,7 @@ Template BuildEnemy(const Reader& entry, const Shared& shared,
   if (withTimeText) {
     engine::GameObject& text = Child(*root, "TimeText", {0.0f, -size.y / 2.0f - 0.2f, -0.01f});
     auto& mesh = text.AddComponent<engine::TextMesh>();
-    mesh.fontSize = 0.3f;
+    mesh.fontSize = 30.0f;  // 0.3 world units
     mesh.sortingOrder = kSortingOrder + 3;
     enemy.timeText = engine::Handle<engine::TextMesh>(&mesh);
   }
