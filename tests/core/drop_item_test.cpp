@@ -97,3 +97,29 @@ TEST(DropItemTest, APickupFliesFifteenTicksWhateverItsPushAndNeverMovesAgain) {
 }
 
 }  // namespace
+
+#include "enemy_fixture.h"
+
+namespace {
+
+TEST(DropItemTest, ADeadEnemysDropIsAPickupBesideTheWaitingArea) {
+  enemy_test::Player p;
+  auto t = PickupTemplate(false);
+  p.templates.push_back(t);
+  for (int i = 0; i < 5; ++i) p.m->items.emplace_back(t);
+  p.m->watingPositions = p.e.CreateObject("WatingPositions");
+  p.m->watingPositions->transform().SetPosition({0, -3.45f, 0});
+  auto enemy = p.MakeEnemyTemplate("Dropper", 10, 0.0f);
+  enemy->GetComponent<core::EnemyBase>()->drop = true;
+  p.Spawn({2, 2, 0}, enemy).Die();
+  auto pickups = p.e.FindAll("Item");
+  ASSERT_EQ(pickups.size(), 1u);
+  const auto* drop = pickups[0]->GetComponent<DropItem>();
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->item->Damage(), 12);
+  EXPECT_EQ(pickups[0]->transform().position(), (Vec3{0, -3.45f, -1.6f}));
+  p.e.StepFixed(15);
+  EXPECT_TRUE(drop->selfRigidbody->isKinematic);
+}
+
+}  // namespace

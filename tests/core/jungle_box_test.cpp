@@ -192,3 +192,60 @@ TEST(TwoPlayerJungleBox, TheOtherPlayersCopyFollowsTheStreamAndNeverSummons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two players joined in memory, each with a table of 20 entries of one template.
+struct TwoPlayers {
+  BoxPlayer host{true}, guest{true};
+  TwoPlayers() {
+    auto [a, b] = engine::MakeLoopbackPair();
+    host.e.network().SetTransport(std::move(a));
+    guest.e.network().SetTransport(std::move(b));
+    for (BoxPlayer* p : {&host, &guest}) {
+      p->m->multi = true;
+      p->m->jungles.assign(20, p->jungleTemplate->handle());
+      p->m->wating.assign(7, {});
+    }
+  }
+  void Rounds(int n) {
+    for (int i = 0; i < n; ++i) {
+      host.e.StepFixed();
+      guest.e.StepFixed();
+    }
+  }
+};
+
+TEST(TwoPlayerJungle, TheDragonsMonsterReachesBothWithItsHpAndToleranceAndALongerCooldown) {
+  TwoPlayers t;
+  // The second player calls their own dragon past the table: 1.1 x 500.
+  t.guest.m->SetJungleKill(20);
+  t.guest.m->SetLevel(130);
+  t.guest.m->SetDragonCooldown(0.0f);
+  t.guest.m->SummonDragon();
+  EXPECT_EQ(t.guest.m->DragonCooldown(), 9000.0f);
+  t.Rounds(2);
+  for (BoxPlayer* p : {&t.host, &t.guest}) {
+    ASSERT_EQ(p->Monsters().size(), 1u);
+    EnemyBase& monster = *p->Monsters()[0];
+    EXPECT_EQ(monster.maxHp, 550);
+    EXPECT_EQ(monster.HP(), 550);
+    EXPECT_EQ(monster.DebuffValdoon(), 90);
+  }
+  // Only the caller's waiting area is blocked; the host's cooldown is its own.
+  EXPECT_EQ(t.guest.m->wating[0].get(), &t.guest.Monsters()[0]->gameObject());
+  EXPECT_TRUE(t.host.m->wating[0].empty());
+}
+
+TEST(TwoPlayerJungle, ABoxsMonsterAtFortyEnemiesLosesTheRunAndReachesBoth) {
+  TwoPlayers t;
+  t.host.m->SetDragonCooldown(0.0f);
+  t.host.FillField(39);
+  t.host.m->SummonJungle({0.0f, 3.3f, 0.0f});
+  EXPECT_TRUE(t.host.m->gameOver);
+  t.Rounds(2);
+  ASSERT_EQ(t.guest.Monsters().size(), 1u);
+  EXPECT_EQ(t.guest.Monsters()[0]->maxHp, 500);
+}
+
+}  // namespace
