@@ -63,6 +63,9 @@ TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
        "/levels/0/counts/0: expected a whole number from 1 to 40"},
       {"enemies.json", LoadEnemies, R"("maxHp": 60,)", R"("maxHp": -60,)",
        "/maxHp: expected a whole number from 1"},
+      // the jungle table comes round from entry 15 past its end: it needs 20 entries
+      {"enemies.json", LoadEnemies, R"("Jungle19", "Jungle20"])", R"("Jungle19"])",
+       "/jungleTable: expected a list of at least 20 entries, not 19"},
       {"champions.json", LoadChampions, R"("lane": "Top")", R"("lane": "Top ")",
        "/champions/0/lane: expected one of \"Top\", \"Jungle\""},
       // an unknown key

@@ -9,6 +9,7 @@
 #include "core/enemy_base.h"
 #include "core/jungle_box.h"
 #include "engine/game_services.h"
+#include "engine/network.h"
 #include "summon_fixture.h"
 
 namespace {
@@ -44,6 +45,33 @@ std::vector<core::JungleBox*> Boxes(SummonBattle& b) {
 
 const std::vector<engine::LocalGameServices::Call>& Calls(SummonBattle& b) {
   return dynamic_cast<const engine::LocalGameServices&>(engine::Services(b.e())).calls();
+}
+
+TEST(JungleTest, TheBattlesTableAndBoxAreReadyToUse) {
+  SummonBattle b;
+  const auto& table = b.m().jungles;
+  ASSERT_GE(table.size(), 20u);
+  ASSERT_TRUE(b.m().soundObject);
+  const auto sounds = static_cast<int32_t>(b.m().soundObject->jungleSounds.size());
+  int32_t previous = 0;
+  for (size_t k = 0; k < table.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "entry " << k);
+    ASSERT_TRUE(table[k]);
+    const auto* enemy = table[k]->GetComponent<EnemyBase>();
+    EXPECT_TRUE(enemy->jungle);
+    EXPECT_TRUE(enemy->timeText);
+    EXPECT_GE(enemy->dieSound, 0);
+    EXPECT_LT(enemy->dieSound, sounds);
+    EXPECT_GT(enemy->maxHp, previous);  // the HP rises along the table
+    previous = enemy->maxHp;
+  }
+  // The box: networked under its object name, with its count.
+  const auto& box = b.m().championObject->jungleBox;
+  ASSERT_TRUE(box);
+  EXPECT_EQ(b.e().GetTemplate(box->name()), box.get());
+  EXPECT_NE(box->GetComponent<engine::NetworkView>(), nullptr);
+  ASSERT_NE(box->GetComponent<core::JungleBox>(), nullptr);
+  EXPECT_TRUE(box->GetComponent<core::JungleBox>()->text);
 }
 
 TEST(JungleTest, TheTableIndexAndTheHpPastTheTable) {
