@@ -62,7 +62,9 @@ core::ItemKind Ingredient(const Reader& r) {
 
 struct Pickup {
   engine::Vec2 size;
+  float mass = 1.0f;
   float drag = 0.0f;
+  float gravityScale = 0.0f;
   int sortingOrder = 0;
 };
 
@@ -90,7 +92,9 @@ Template BuildItem(const Reader& row, int index, const Pickup& p) {
   auto& drop = t->AddComponent<core::DropItem>();
   drop.item = std::move(item);
   auto& body = t->AddComponent<engine::Rigidbody2D>();
+  body.mass = p.mass;
   body.drag = p.drag;
+  body.gravityScale = p.gravityScale;
   drop.selfRigidbody = engine::Handle<engine::Rigidbody2D>(&body);
   auto& box = t->AddComponent<engine::BoxCollider2D>();
   box.size = p.size;
@@ -124,11 +128,13 @@ void Load(engine::Engine& e, ItemTable& table, const std::string& path) {
   AddSprites(e, path);
 
   const Reader pickup = doc.At("pickup");
-  pickup.Exactly({"size", "drag", "sortingOrder"});
+  pickup.Exactly({"size", "mass", "drag", "gravityScale", "sortingOrder"});
   Pickup p;
   p.size = pickup.Vec2("size");
   if (!(p.size.x > 0.0f && p.size.y > 0.0f)) pickup.At("size").Fail("expected a size above 0");
+  p.mass = pickup.FloatAbove("mass", 0.0f, 1000.0f);
   p.drag = pickup.Float("drag", 0.0f, 1000.0f);
+  p.gravityScale = pickup.Float("gravityScale", -100.0f, 100.0f);
   p.sortingOrder = pickup.Int("sortingOrder", -1000, 1000);
 
   std::vector<Template> templates;
