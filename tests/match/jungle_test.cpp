@@ -3,9 +3,12 @@
 // of a stage with automatic boxes and the jungle achievements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/drop_item.h"
 #include "core/enemy_base.h"
 #include "core/jungle_box.h"
 #include "engine/game_services.h"
@@ -289,6 +292,30 @@ TEST(JungleTest, ABoxTurnsIntoItsMonsterJustAsTheHostPlacesTheNextBox) {
   ASSERT_EQ(Boxes(b).size(), 1u);
   EXPECT_NE(Boxes(b)[0], &first);
   EXPECT_EQ(b.m().DragonCooldown(), 5400.0f);
+}
+
+TEST(JungleTest, PickupsRestBesideTheWaitingAreaEachCoveringTheDropPoint) {
+  SummonBattle b;
+  RunQuietly(b);
+  const engine::Vec3 drop =
+      b.m().watingPositions->transform().position() + core::G(b.e()).itemVector;
+  for (int32_t k = 0; k < 20; ++k) b.m().SpawnItem(k % 5);
+  b.e().StepFixed(20);
+  int pickups = 0;
+  float farthest = 0.0f;
+  for (auto& o : b.e().objects()) {
+    const auto* item = o->GetComponent<core::DropItem>();
+    if (!item || o->destroyed() || !item->selfRigidbody) continue;
+    ++pickups;
+    const engine::Vec3 at = o->transform().position();
+    EXPECT_TRUE(item->selfRigidbody->isKinematic);
+    // Half of the 0.5 box: the drop point stays under every pickup.
+    EXPECT_LT(std::abs(at.x - drop.x), 0.25f);
+    EXPECT_LT(std::abs(at.y - drop.y), 0.25f);
+    farthest = std::max({farthest, std::abs(at.x - drop.x), std::abs(at.y - drop.y)});
+  }
+  EXPECT_EQ(pickups, 20);
+  EXPECT_GT(farthest, 0.05f);  // they fan out rather than stack
 }
 
 }  // namespace
