@@ -211,8 +211,9 @@ TEST_F(RunnerTest, DefaultDataFolderFollowsXdgThenHome) {
       setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
       std::ostringstream out2, err2;
       EXPECT_EQ(app::Run(o, out2, err2), 0) << err2.str();
-      if (err2.str().rfind("randef: no display available", 0) != 0)
+      if (err2.str().rfind("randef: no display available", 0) != 0) {
         EXPECT_TRUE(fs::is_directory(Path("xdg") + "/randef"));
+      }
     }
   }
   if (xdg)
