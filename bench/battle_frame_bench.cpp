@@ -1,155 +1,64 @@
-// One battle frame at the worst load: the battle scene with 40 enemies walking the path (the
-// most the field holds before the run is lost), a champion on every board slot firing at them,
-// and their projectiles in flight. Reported per frame; the counters give the load at the end.
-// The level loop is stopped so that the load stays fixed; the enemies never die.
-//
-//   BM_BattleFrame           ranged champions of every kind, no items
-//   BM_BattleFrameFelwick    the same, each holding 펠윅의허리케인 (two extra bolts a hit)
+// One battle frame under a fixed load (bench/battle_setup.h): arguments are the number of
+// enemies, the number of champions and whether every champion holds 펠윅의허리케인 (1) or no
+// item (0). Each run plays the same 1,800 frames (a minute of game time) after the warm-up;
+// the time column is the mean frame, "worst_us" the slowest frame and "worstFrame" the frame
+// number (the engine's frame count) it fell on. The other counters give the load at the end.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <chrono>
 
-#include "content/battle_scene.h"
-#include "content/champions.h"
-#include "content/enemies.h"
-#include "content/projectiles.h"
-#include "core/arrow_base.h"
-#include "core/board_pieces.h"
-#include "core/enemy_base.h"
-#include "core/global.h"
-#include "core/item.h"
-#include "core/tower_attack.h"
-#include "core/tower_base.h"
-#include "engine/engine.h"
-#include "match/ingame_manager.h"
+#include "bench/battle_setup.h"
 
 namespace {
 
-using engine::Engine;
-using engine::Vec3;
+constexpr int kFrames = 1800;
 
-constexpr int kEnemies = core::EnemyBase::kEnemyLimit;
-constexpr int32_t kEnemyHp = 2000000000;
-constexpr float kReach = 20.0f;  // every champion reaches every enemy
-constexpr int kWarmUpFrames = 150;
-
-struct Battle {
-  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-  match::IngameManager* m = nullptr;
-};
-
-// The loop of the path: from each point to the next, with the direction an enemy walks there.
-struct Leg {
-  Vec3 from, to;
-  core::Direction direction;
-  int32_t index;  // the last path point passed
-};
-
-std::unique_ptr<Battle> MakeBattle(bool felwick) {
-  auto b = std::make_unique<Battle>();
-  Engine& e = *b->engine;
-  content::RegisterProjectiles(e);
-  content::RegisterEnemies(e);
-  content::RegisterChampions(e);
-  content::BattleRules rules;
-  rules.scene = "Ingame0";
-  e.RegisterScene(rules.scene, [rules](Engine& en) { content::BuildBattleScene(en, rules); });
-  e.LoadSceneNow(rules.scene);
-  e.StepFixed();  // the set-up
-  match::IngameManager& m = *match::ManagerOf(e);
-  b->m = &m;
-  m.StopAllRoutines();  // no level loop: the load stays as built
-  m.StartRoutine(m.RefreshDealMeter());
-  m.gameOver = false;
-  e.SetTimeScale(1.0f);
-
-  // The enemies, spread evenly over the loop of the path.
-  std::vector<Leg> legs;
-  const auto& points = m.pathPositions->transform().children();
-  for (size_t i = 1; i < points.size(); ++i) {
-    const size_t next = i + 1 < points.size() ? i + 1 : 1;
-    const auto* p = points[i]->GetComponent<core::Path>();
-    legs.push_back({points[i]->transform().position(), points[next]->transform().position(),
-                    p->direction, p->IndexValue()});
-  }
-  float loop = 0.0f;
-  for (const Leg& l : legs) loop += engine::Distance(l.from, l.to);
-  const engine::GameObject* minion = e.GetTemplate("Minion1");
-  for (int k = 0; k < kEnemies; ++k) {
-    float along = loop * static_cast<float>(k) / static_cast<float>(kEnemies);
-    for (const Leg& l : legs) {
-      const float length = engine::Distance(l.from, l.to);
-      if (along > length) {
-        along -= length;
-        continue;
-      }
-      const Vec3 at = engine::MoveTowards(l.from, l.to, along);
-      auto o = e.Instantiate(*minion, at, core::G(e).zeroRotation);
-      auto& enemy = *o->GetComponent<core::EnemyBase>();
-      enemy.maxHp = kEnemyHp;
-      enemy.SetHP(kEnemyHp);
-      enemy.direction = l.direction;
-      enemy.SetIndex(l.index);
-      break;
+void BM_BattleFrame(benchmark::State& state) {
+  bench::BattleLoad load;
+  load.enemies = static_cast<int>(state.range(0));
+  load.champions = static_cast<int>(state.range(1));
+  load.felwick = state.range(2) != 0;
+  auto b = bench::MakeBattle(load);
+  engine::Engine& e = *b->engine;
+  double worst = 0.0, total = 0.0;
+  uint64_t worstFrame = 0;
+  for (auto _ : state) {
+    const uint64_t frame = e.frameCount();
+    const auto start = std::chrono::steady_clock::now();
+    e.StepFixed();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    if (s > worst) {
+      worst = s;
+      worstFrame = frame;
     }
   }
-
-  // A ranged champion on every slot, the kinds in turn.
-  std::vector<core::Champion> ranged;
-  for (int i = 0; i < core::kChampCount; ++i) {
-    const core::Champion c = core::ChampionFromIndex(i);
-    if (core::KindOf(c).attacks && core::KindOf(c).basicAttack == core::BasicAttackForm::Ranged)
-      ranged.push_back(c);
-  }
-  const auto& slots = m.slotPositions->transform().children();
-  for (size_t k = 0; k < slots.size(); ++k) {
-    const core::Champion c = ranged[k % ranged.size()];
-    const std::string name = std::string(content::ChampionObjectName(c)) + "1";
-    auto o = e.Instantiate(*e.GetTemplate(name), slots[k]->transform().position(),
-                           core::G(e).zeroRotation);
-    auto& t = *o->GetComponent<core::TowerBase>();
-    t.assign = true;
-    t.attackRange = kReach;
-    if (k < m.towers.size()) m.towers[k] = t.handle<core::TowerBase>();
-    if (felwick) {
-      auto item = std::make_shared<core::Item>();
-      item->kind = core::ItemKind::FelwickHurricane;
-      t.SetWeapon(item);
-    }
-  }
-  e.StepFixed(kWarmUpFrames);
-  return b;
-}
-
-int Count(const Engine& e, const char* name) {
-  int n = 0;
-  for (const auto& o : e.objects()) n += !o->destroyed() && o->name().ends_with(name);
-  return n;
-}
-
-void RunBattle(benchmark::State& state, bool felwick) {
-  auto b = MakeBattle(felwick);
-  Engine& e = *b->engine;
-  for (auto _ : state) e.StepFixed();
+  state.counters["mean_us"] = total * 1e6 / static_cast<double>(state.iterations());
+  state.counters["worst_us"] = worst * 1e6;
+  state.counters["worstFrame"] = static_cast<double>(worstFrame);
   state.counters["enemies"] = static_cast<double>(b->m->Enemys().size());
   state.counters["champions"] = static_cast<double>(e.FindComponents<core::TowerBase>().size());
   state.counters["inFlight"] = static_cast<double>(e.FindComponents<core::ArrowBase>().size());
-  state.counters["bolts"] = Count(e, "Felwick");
+  state.counters["bolts"] = bench::CountObjects(e, "Felwick");
   state.counters["objects"] = static_cast<double>(e.objects().size());
-}
-
-void BM_BattleFrame(benchmark::State& state) {
-  RunBattle(state, false);
-}
-void BM_BattleFrameFelwick(benchmark::State& state) {
-  RunBattle(state, true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BattleFrameFelwick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)
+    ->ArgNames({"enemies", "champions", "felwick"})
+    ->Args({40, 24, 0})
+    ->Args({40, 24, 1})
+    ->Args({100, 24, 0})
+    ->Args({200, 24, 0})
+    ->Args({400, 24, 0})
+    ->Args({400, 24, 1})
+    ->Args({40, 8, 0})
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
