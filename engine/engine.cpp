@@ -310,6 +310,7 @@ void Engine::DestroyNow(GameObject& o, bool traceIt) {
   t.localPosition_ = wp;
   t.localRotation_ = wr;
   t.localScale_ = ws;
+  t.Changed();
   needsCompact_ = true;
 }
 

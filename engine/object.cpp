@@ -29,19 +29,25 @@ const TypeInfo& Behaviour::StaticType() {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->transform().TransformPoint(localPosition_);
+void Transform::MarkSubtree() {
+  dirty_ = true;
+  for (GameObject* c : children_) c->transform_.Changed();
 }
 
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->transform().rotation() * localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  return Vec3::Scale(parent_->transform().lossyScale(), localScale_);
+void Transform::UpdateWorld() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    const Transform& p = parent_->transform_;
+    if (p.dirty_) p.UpdateWorld();
+    worldPosition_ =
+        p.worldPosition_ + p.worldRotation_ * Vec3::Scale(p.worldScale_, localPosition_);
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldScale_ = Vec3::Scale(p.worldScale_, localScale_);
+  }
+  dirty_ = false;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -57,10 +63,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(p) : p;
+  Changed();
 }
 
 void Transform::SetRotation(Quat q) {
   localRotation_ = parent_ ? parent_->transform().rotation().Inverse() * q : q;
+  Changed();
 }
 
 void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -83,12 +91,14 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
     parent_->transform().children_.push_back(owner_);
     parent_->transform().keep_.push_back(self);
   }
+  Changed();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->transform().lossyScale() : Vec3{1, 1, 1};
     auto safe = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    Changed();
   }
   bool nowActive = owner_->activeInHierarchy();
   if (owner_->engine_ && wasActive != nowActive) owner_->engine_->OnActiveChanged(*owner_, nowActive);
@@ -172,7 +182,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() {
   // Children hold raw pointers to their parent; a template's children go with it.
-  for (GameObject* c : transform_.children_) c->transform_.parent_ = nullptr;
+  for (GameObject* c : transform_.children_) {
+    c->transform_.parent_ = nullptr;
+    c->transform_.Changed();
+  }
 }
 
 bool GameObject::activeInHierarchy() const {

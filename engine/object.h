@@ -93,21 +93,41 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    Changed();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Changed();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
-  Vec3 position() const;
+  // World values are cached: a change of the local values or of a parent marks the subtree,
+  // and the next read recomputes the marked ones from their parents (constant time otherwise).
+  Vec3 position() const {
+    if (dirty_) UpdateWorld();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+  }
   void SetRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (dirty_) UpdateWorld();
+    return worldScale_;
+  }
   // Moves by `d` in world space.
   void Translate(Vec3 d) { SetPosition(position() + d); }
   Vec3 TransformPoint(Vec3 local) const;
@@ -128,6 +148,14 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  // Marks this object and its subtree. A marked object's descendants are all marked, so the
+  // walk stops at one that already is.
+  void Changed() {
+    if (!dirty_) MarkSubtree();
+  }
+  void MarkSubtree();
+  void UpdateWorld() const;
+
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -135,6 +163,10 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool dirty_ = true;
 };
 
 // Declares a component class's type hooks. Place it first in the class body; it leaves the

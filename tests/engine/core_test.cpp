@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/engine.h"
@@ -314,4 +315,98 @@ TEST(Core, TransformsFacingLeftAndReparenting) {
   EXPECT_NEAR(c->transform().position().x, -1.0f, 1e-5f);
   Vec3 eul = Quat::Euler(0, 180, 0).EulerAngles();
   EXPECT_NEAR(eul.y, 180.0f, 1e-3f);
+}
+
+// World values computed afresh from the local values up the chain, for the cached ones.
+struct World {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+World FromLocals(const GameObject& o) {
+  const Transform& t = o.transform();
+  if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+  World p = FromLocals(*t.parent());
+  return {p.position + p.rotation * Vec3::Scale(p.scale, t.localPosition()),
+          p.rotation * t.localRotation(), Vec3::Scale(p.scale, t.localScale())};
+}
+
+TEST(Core, CachedWorldValuesFollowEveryChangeAboveThem) {
+  Engine e;
+  auto root = e.CreateObject("Root");
+  auto other = e.CreateObject("Other");
+  auto mid = e.CreateObject("Mid", root.get());
+  auto leaf = e.CreateObject("Leaf", mid.get());
+  auto tip = e.CreateObject("Tip", leaf.get());
+  other->transform().SetPosition({-4, 2, 0});
+  leaf->transform().SetLocalPosition({1, 0.5f, 0});
+  tip->transform().SetLocalPosition({0.25f, 1, 0});
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"root moves",
+       [&] {
+         root->transform().SetPosition({3, -1, 0});
+       }},
+      {"root turns",
+       [&] {
+         root->transform().SetEulerAngles({0, 0, 30});
+       }},
+      {"root scales",
+       [&] {
+         root->transform().SetLocalScale({2, -1, 1});
+       }},
+      {"mid moves locally",
+       [&] {
+         mid->transform().SetLocalPosition({0.5f, 2, 0});
+       }},
+      {"mid turns locally",
+       [&] {
+         mid->transform().SetLocalEulerAngles({0, 180, 0});
+       }},
+      {"leaf moves in the world",
+       [&] {
+         leaf->transform().SetPosition({7, 7, 0});
+       }},
+      {"leaf turns in the world", [&] { leaf->transform().SetRotation(Quat::Euler(0, 0, 90)); }},
+      {"mid goes under another, staying", [&] { mid->transform().SetParent(other.get(), true); }},
+      {"other moves",
+       [&] {
+         other->transform().Translate({1, 1, 0});
+       }},
+      {"mid goes back, keeping locals", [&] { mid->transform().SetParent(root.get(), false); }},
+      {"leaf leaves its parent", [&] { leaf->transform().SetParent(nullptr, true); }},
+      {"leaf returns", [&] { leaf->transform().SetParent(mid.get(), false); }},
+      {"mid is destroyed with its subtree", [&] { e.DestroyImmediate(mid.get()); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    // Read first, so that every value is cached before the change.
+    for (auto* o : {mid.get(), leaf.get(), tip.get()}) (void)o->transform().position();
+    c.apply();
+    for (auto* o : {mid.get(), leaf.get(), tip.get()}) {
+      SCOPED_TRACE(o->name());
+      World w = FromLocals(*o);
+      EXPECT_EQ(o->transform().position(), w.position);
+      EXPECT_EQ(o->transform().rotation(), w.rotation);
+      EXPECT_EQ(o->transform().lossyScale(), w.scale);
+    }
+  }
+  // A gone object keeps its last world values (now its own).
+  EXPECT_TRUE(tip->destroyed());
+  EXPECT_EQ(tip->transform().parent(), nullptr);
+}
+
+TEST(Core, AChildOutlivingItsTemplateStandsWhereItsLocalValuesPutIt) {
+  auto parent = Engine::NewTemplate("Parent");
+  auto child = std::make_shared<GameObject>("Child");
+  child->transform().SetParent(parent.get(), false);
+  parent->transform().SetPosition({5, 5, 0});
+  child->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(child->transform().position(), Vec3(6, 5, 0));
+  parent.reset();
+  EXPECT_EQ(child->transform().parent(), nullptr);
+  EXPECT_EQ(child->transform().position(), Vec3(1, 0, 0));
 }
