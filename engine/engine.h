@@ -19,7 +19,7 @@
 // frame 0 runs at time 0 and, at the fixed 1/30 s step, frame 3 at 0.1.
 #pragma once
 
-#include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,7 +27,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -195,15 +194,19 @@ class Engine {
   void SetVerbose(bool v) { verbose_ = v; }
 
   // ---- state that hangs off the instance (the game's shared state) ----
+  // Each type has a fixed slot, numbered on its first use in the process.
   template <class T>
   T& Ext() {
-    auto& slot = ext_[std::type_index(typeid(T))];
-    if (!slot.has_value()) slot = std::make_shared<T>();
-    return *std::any_cast<std::shared_ptr<T>&>(slot);
+    const size_t i = ExtSlot<T>();
+    if (i >= ext_.size()) ext_.resize(i + 1);
+    auto& slot = ext_[i];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
   }
   template <class T>
   bool HasExt() const {
-    return ext_.count(std::type_index(typeid(T))) != 0;
+    const size_t i = ExtSlot<T>();
+    return i < ext_.size() && ext_[i] != nullptr;
   }
   void ResetExt() { ext_.clear(); }
 
@@ -280,7 +283,13 @@ class Engine {
   std::shared_ptr<AsyncOperation> asyncLoad_;
   int asyncFrames_ = 0;
 
-  std::unordered_map<std::type_index, std::any> ext_;
+  template <class T>
+  static size_t ExtSlot() {
+    static const size_t slot = nextExtSlot_.fetch_add(1);
+    return slot;
+  }
+  static inline std::atomic<size_t> nextExtSlot_{0};
+  std::vector<std::shared_ptr<void>> ext_;
   std::vector<std::function<void(Engine&)>> presentHooks_;
   struct Posted {
     uint64_t frame;

@@ -22,6 +22,8 @@ const TypeInfo& Behaviour::StaticType() {
     TypeInfo i;
     i.name = "Behaviour";
     i.base = &Component::StaticType();
+    i.depth = 1;
+    i.ancestors = {i.base};
     return i;
   }();
   return t;

@@ -171,34 +171,41 @@ class Transform {
 
 // Declares a component class's type hooks. Place it first in the class body; it leaves the
 // class body public.
-#define RANDEF_COMPONENT(Self, BaseClass)                                              \
- public:                                                                               \
-  using Base = BaseClass;                                                              \
-  static const ::engine::TypeInfo& StaticType() {                                      \
+#define RANDEF_COMPONENT(Self, BaseClass)                                                \
+ public:                                                                                 \
+  using Base = BaseClass;                                                                \
+  using TypeSelf = Self;                                                                 \
+  static const ::engine::TypeInfo& StaticType() {                                        \
     static const ::engine::TypeInfo t = ::engine::BuildTypeInfo<Self, BaseClass>(#Self); \
-    return t;                                                                          \
-  }                                                                                    \
-  const ::engine::TypeInfo& Type() const override { return StaticType(); }             \
-  std::unique_ptr<::engine::Component> CloneComponent() const override {               \
-    return std::make_unique<Self>(*this);                                              \
-  }                                                                                    \
-                                                                                       \
+    return t;                                                                            \
+  }                                                                                      \
+  const ::engine::TypeInfo& Type() const override {                                      \
+    return StaticType();                                                                 \
+  }                                                                                      \
+  std::unique_ptr<::engine::Component> CloneComponent() const override {                 \
+    return std::make_unique<Self>(*this);                                                \
+  }                                                                                      \
+                                                                                         \
  public:
 
 // The same for an abstract class (no copies of its own).
-#define RANDEF_ABSTRACT_COMPONENT(Self, BaseClass)                                     \
- public:                                                                               \
-  using Base = BaseClass;                                                              \
-  static const ::engine::TypeInfo& StaticType() {                                      \
+#define RANDEF_ABSTRACT_COMPONENT(Self, BaseClass)                                       \
+ public:                                                                                 \
+  using Base = BaseClass;                                                                \
+  using TypeSelf = Self;                                                                 \
+  static const ::engine::TypeInfo& StaticType() {                                        \
     static const ::engine::TypeInfo t = ::engine::BuildTypeInfo<Self, BaseClass>(#Self); \
-    return t;                                                                          \
-  }                                                                                    \
-  const ::engine::TypeInfo& Type() const override { return StaticType(); }             \
-                                                                                       \
+    return t;                                                                            \
+  }                                                                                      \
+  const ::engine::TypeInfo& Type() const override {                                      \
+    return StaticType();                                                                 \
+  }                                                                                      \
+                                                                                         \
  public:
 
 class Component {
  public:
+  using TypeSelf = Component;
   virtual ~Component() = default;
   static const TypeInfo& StaticType();
   virtual const TypeInfo& Type() const = 0;
@@ -233,6 +240,7 @@ class Component {
 
 class Behaviour : public Component {
  public:
+  using TypeSelf = Behaviour;
   static const TypeInfo& StaticType();
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
@@ -275,6 +283,27 @@ class Behaviour : public Component {
   uint64_t order_ = 0;  // creation order, for the update order
 };
 
+namespace detail {
+// A class that declares its own type list (RANDEF_COMPONENT), so that its type list tells
+// exactly which components are one; other classes (interfaces) are tested by the language.
+template <class T>
+concept OwnTypeList = std::is_same_v<typename T::TypeSelf, T>;
+}  // namespace detail
+
+// `c` as a T when it is one (a T or a subclass), else null; a look-up in the type lists.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (detail::OwnTypeList<T>) {
+    return c && c->Type().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
+
 // Always held by a shared pointer (Engine::CreateObject, Engine::NewTemplate, or
 // std::make_shared): handles and parents rely on it.
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -315,7 +344,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      if (auto* p = ComponentCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T>
@@ -327,7 +356,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<T*> GetComponents() const {
     std::vector<T*> r;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) r.push_back(p);
+      if (auto* p = ComponentCast<T>(c.get())) r.push_back(p);
     return r;
   }
   // Searches this object, then its descendants in pre-order; inactive ones only when asked.
@@ -437,6 +466,24 @@ TypeInfo BuildTypeInfo(const char* name) {
   TypeInfo t;
   t.name = name;
   t.base = &BaseClass::StaticType();
+  t.depth = t.base->depth + 1;
+  t.ancestors = t.base->ancestors;
+  t.ancestors.push_back(t.base);
+  if constexpr (std::is_base_of_v<Behaviour, Self>) {
+    // A callback that is not Behaviour's own was overridden; one that can't be named here (a
+    // private override) counts as overridden too.
+    using Callback = void (Behaviour::*)(Collider2D&);
+    auto own = [](auto member) { return std::is_same_v<decltype(member), Callback>; };
+    bool overrides = true;
+    if constexpr (requires {
+                    &Self::OnTriggerEnter2D;
+                    &Self::OnTriggerStay2D;
+                    &Self::OnTriggerExit2D;
+                  })
+      overrides = !own(&Self::OnTriggerEnter2D) || !own(&Self::OnTriggerStay2D) ||
+                  !own(&Self::OnTriggerExit2D);
+    t.takesContacts = t.base->takesContacts || overrides;
+  }
   // A class's own Describe takes a Describer of that class; an inherited one does not fit.
   if constexpr (requires(Describer<Self>& d) { Self::Describe(d); }) {
     Describer<Self> d(t);

@@ -107,6 +107,14 @@ void Camera::Describe(Describer<Camera>& d) {
       .Field("clear", &Camera::clear);
 }
 
+void Camera::OnEnable() {
+  if (Engine* e = engine()) e->render().RegisterCamera(*this);
+}
+
+void Camera::OnDisable() {
+  if (Engine* e = engine()) e->render().UnregisterCamera(*this);
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
   Vec3 c = transform().position();
   return {c.x + (s.x - kScreenWidth * 0.5f) / pixelsPerUnit,
@@ -155,21 +163,43 @@ const SpriteDef* RenderWorld::FindSprite(std::string_view id) const {
   return it == spriteIndex_.end() ? nullptr : &sprites_[it->second];
 }
 
-std::vector<const Camera*> RenderWorld::ActiveCameras() const {
-  std::vector<const Camera*> cams;
-  for (auto& o : engine_.objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    for (Camera* c : o->GetComponents<Camera>())
-      if (c->isActiveAndEnabled() && c->pixelsPerUnit > 0.0f) cams.push_back(c);
-  }
+namespace {
+// Where `c` stands among its object's components.
+size_t ComponentIndex(const Component& c) {
+  const auto& cs = c.gameObject().components();
+  for (size_t i = 0; i < cs.size(); ++i)
+    if (cs[i].get() == &c) return i;
+  return cs.size();
+}
+}  // namespace
+
+void RenderWorld::RegisterCamera(const Camera& c) {
+  if (std::find(cameras_.begin(), cameras_.end(), &c) != cameras_.end()) return;
+  const uint64_t id = c.gameObject().id();
+  const size_t index = ComponentIndex(c);
+  auto at = std::find_if(cameras_.begin(), cameras_.end(), [&](const Camera* k) {
+    const uint64_t kid = k->gameObject().id();
+    return kid > id || (kid == id && ComponentIndex(*k) > index);
+  });
+  cameras_.insert(at, &c);
+}
+
+void RenderWorld::UnregisterCamera(const Camera& c) {
+  std::erase(cameras_, &c);
+}
+
+const std::vector<const Camera*>& RenderWorld::ActiveCameras() const {
+  active_.clear();
+  for (const Camera* c : cameras_)
+    if (c->isActiveAndEnabled() && c->pixelsPerUnit > 0.0f) active_.push_back(c);
   // Stable: equal depths keep creation order.
-  std::stable_sort(cams.begin(), cams.end(),
+  std::stable_sort(active_.begin(), active_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return cams;
+  return active_;
 }
 
 const Camera* RenderWorld::CameraForLayer(int layer) const {
-  auto cams = ActiveCameras();
+  const auto& cams = ActiveCameras();
   for (auto it = cams.rbegin(); it != cams.rend(); ++it)
     if ((*it)->Draws(layer)) return *it;
   return nullptr;
@@ -213,7 +243,8 @@ struct Entry {
 void RenderWorld::BuildDrawList(std::vector<DrawItem>& out) const {
   out.clear();
   std::vector<Entry> entries;
-  for (const Camera* cam : ActiveCameras()) {
+  const std::vector<const Camera*> cameras = ActiveCameras();
+  for (const Camera* cam : cameras) {
     if (cam->clear) {
       DrawItem clear;
       clear.kind = DrawItem::Kind::Clear;
@@ -228,14 +259,14 @@ void RenderWorld::BuildDrawList(std::vector<DrawItem>& out) const {
       const auto& comps = o->components();
       for (size_t ci = 0; ci < comps.size(); ++ci) {
         Component* c = comps[ci].get();
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = ComponentCast<Behaviour>(c);
         if (!b || !b->enabled()) continue;
         DrawItem item;
         item.object = o.get();
         item.camera = cam;
         std::string_view layerName;
         int order = 0;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+        if (auto* sr = ComponentCast<SpriteRenderer>(c)) {
           if (sr->sprite.empty()) continue;
           item.kind = DrawItem::Kind::Sprite;
           item.renderer = sr;
@@ -246,7 +277,7 @@ void RenderWorld::BuildDrawList(std::vector<DrawItem>& out) const {
                              "'): add it to the sprite table");
           layerName = sr->sortingLayerName;
           order = sr->sortingOrder;
-        } else if (auto* tb = dynamic_cast<TextBase*>(c)) {
+        } else if (auto* tb = ComponentCast<TextBase>(c)) {
           if (tb->text().empty()) continue;
           item.kind = DrawItem::Kind::Text;
           item.renderer = tb;
@@ -254,7 +285,7 @@ void RenderWorld::BuildDrawList(std::vector<DrawItem>& out) const {
           item.color = tb->color;
           layerName = tb->sortingLayerName;
           order = tb->sortingOrder;
-        } else if (auto* sl = dynamic_cast<Slider*>(c)) {
+        } else if (auto* sl = ComponentCast<Slider>(c)) {
           item.kind = DrawItem::Kind::Slider;
           item.slider = sl;
           item.value = sl->value;
@@ -267,13 +298,13 @@ void RenderWorld::BuildDrawList(std::vector<DrawItem>& out) const {
         item.center = p.center;
         item.axisX = p.axisX;
         item.axisY = p.axisY;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+        if (auto* sr = ComponentCast<SpriteRenderer>(c)) {
           if (sr->flipX) item.axisX = -item.axisX;
           if (sr->flipY) item.axisY = -item.axisY;
         }
-        if (auto* tb = dynamic_cast<TextBase*>(c)) {
+        if (auto* tb = ComponentCast<TextBase>(c)) {
           float unit = p.axisY.Length();
-          item.fontPx = tb->fontSize * unit * (dynamic_cast<TextMesh*>(tb) ? 0.01f : 1.0f);
+          item.fontPx = tb->fontSize * unit * (ComponentCast<TextMesh>(tb) ? 0.01f : 1.0f);
           item.boxWidth = tb->boxSize.x * p.axisX.Length();
         }
         entries.push_back({SortingLayerIndex(layerName), order, o->transform().position().z,

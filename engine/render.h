@@ -135,6 +135,9 @@ class Camera : public Behaviour {
     return layer >= 0 && layer < 32 && (cullingMask & (1u << layer)) != 0;
   }
   static void Describe(Describer<Camera>& d);
+  // A camera is known to the renderer from its OnEnable to its OnDisable.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 enum class SpriteShape { Rect, RoundRect, Circle, Diamond, Triangle, Ring };
@@ -199,14 +202,22 @@ class RenderWorld {
   // The camera that shows objects of `layer` on top (the highest depth); null when none.
   const Camera* CameraForLayer(int layer) const;
 
+  // Called by the cameras' OnEnable and OnDisable.
+  void RegisterCamera(const Camera& c);
+  void UnregisterCamera(const Camera& c);
+
  private:
-  std::vector<const Camera*> ActiveCameras() const;
+  // The cameras that draw, by depth, equal depths in creation order (object, then component);
+  // the buffer is overwritten by the next call.
+  const std::vector<const Camera*>& ActiveCameras() const;
 
   Engine& engine_;
   std::vector<SpriteDef> sprites_;
   std::unordered_map<std::string, size_t> spriteIndex_;
   std::string contentDir_;
   mutable std::set<std::string, std::less<>> reportedUnknown_;
+  std::vector<const Camera*> cameras_;  // enabled ones, in creation order
+  mutable std::vector<const Camera*> active_;
 };
 
 }  // namespace engine

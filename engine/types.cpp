@@ -16,10 +16,4 @@ const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == &other) return true;
-  return false;
-}
-
 }  // namespace engine

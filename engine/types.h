@@ -74,11 +74,19 @@ class TypeInfo {
   const TypeInfo* base = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // The bases, the root first (`depth` of them): a type check is one look-up.
+  int depth = 0;
+  std::vector<const TypeInfo*> ancestors;
+  // A behaviour class that overrides a trigger callback (here or in a base).
+  bool takesContacts = false;
 
   // Searches this class, then its bases.
   const MethodInfo* FindMethod(std::string_view n) const;
   const FieldInfo* FindField(std::string_view n) const;
-  bool IsA(const TypeInfo& other) const;
+  bool IsA(const TypeInfo& other) const {
+    if (other.depth >= depth) return this == &other;
+    return ancestors[static_cast<size_t>(other.depth)] == &other;
+  }
   // Visits every field of this class and its bases.
   template <class F>
   void ForEachField(F&& f) const {
