@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/physics.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ const TypeInfo& Behaviour::StaticType() {
 
 void Transform::MarkSubtree() {
   dirty_ = true;
+  if (owner_->registeredColliders_ > 0 && owner_->engine_)
+    owner_->engine_->physics().ObjectMoved(*owner_);
   for (GameObject* c : children_) c->transform_.Changed();
 }
 

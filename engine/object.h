@@ -377,6 +377,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class Engine;
   friend class Transform;
+  friend class Physics2D;
   void AttachComponent(std::unique_ptr<Component> c);
 
  public:
@@ -399,6 +400,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyed_ = false;
   bool destroyQueued_ = false;
   bool dontDestroyOnLoad_ = false;
+  int registeredColliders_ = 0;  // kept by the physics
 };
 
 inline bool IsGone(const GameObject& o) { return o.destroyed(); }

@@ -100,7 +100,7 @@ float Collider2D::RayEntry(Vec2 origin, Vec2 dir, float maxDistance) const {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   for (auto& c : gameObject().components())
-    if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && b->registered()) return b;
+    if (auto* b = ComponentCast<Rigidbody2D>(c.get()); b && b->registered()) return b;
   return nullptr;
 }
 
@@ -158,16 +158,209 @@ void Physics2D::Register(Collider2D& c) {
   c.registered_ = true;
   c.registration_ = nextRegistration_++;
   colliders_.push_back(&c);
+  ++c.gameObject().registeredColliders_;
+  c.fresh_ = true;
+  fresh_.push_back(&c);
 }
 
 void Physics2D::Unregister(Collider2D& c) {
   if (!c.registered_) return;
   c.registered_ = false;
   colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  --c.gameObject().registeredColliders_;
+  TakeOut(c);
+  Dequeue(c);
   // A contact keeps its gone side readable until the other side has had its exit; one with
-  // no side left has nobody to tell.
+  // no side left has nobody to tell. During the step the events still point into the list.
+  if (stepping_) {
+    unregisteredWhileStepping_ = true;
+    return;
+  }
   std::erase_if(contacts_,
                 [](const Contact& k) { return !Live(*k.a, k.regA) && !Live(*k.b, k.regB); });
+}
+
+void Physics2D::ObjectMoved(GameObject& o) {
+  for (auto& comp : o.components())
+    if (auto* c = ComponentCast<Collider2D>(comp.get()); c && c->registered_ && !c->queued_) {
+      c->queued_ = true;
+      moved_.push_back(c);
+    }
+}
+
+void Physics2D::Dequeue(Collider2D& c) {
+  if (c.queued_) {
+    c.queued_ = false;
+    std::erase(moved_, &c);
+  }
+  if (c.fresh_) {
+    c.fresh_ = false;
+    std::erase(fresh_, &c);
+  }
+}
+
+// ---- the grid ----
+
+namespace {
+constexpr int32_t kMaxCellsPerCollider = 64;  // more: it goes to the list of large ones
+constexpr int64_t kMaxQueryCells = 256;       // more: the query scans every collider
+constexpr float kCellLimit = 1e6f;            // cell coordinates stay well inside int32
+
+bool CellCoord(float v, float cell, int32_t& out) {
+  float c = std::floor(v / cell);
+  if (!(c > -kCellLimit && c < kCellLimit)) return false;  // also NaN
+  out = static_cast<int32_t>(c);
+  return true;
+}
+
+uint64_t CellKey(int32_t x, int32_t y) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+}  // namespace
+
+bool Physics2D::CellsOf(Vec2 min, Vec2 max, CellRange& r) const {
+  return cellSize_ > 0.0f && CellCoord(min.x, cellSize_, r.x0) &&
+         CellCoord(min.y, cellSize_, r.y0) && CellCoord(max.x, cellSize_, r.x1) &&
+         CellCoord(max.y, cellSize_, r.y1) && r.x0 <= r.x1 && r.y0 <= r.y1;
+}
+
+uint32_t& Physics2D::CellAt(int32_t x, int32_t y) {
+  auto [it, added] = cellIndex_.try_emplace(CellKey(x, y), static_cast<uint32_t>(cells_.size()));
+  if (added) cells_.push_back(kNoCell);
+  return cells_[it->second];
+}
+
+uint32_t Physics2D::FindCell(int32_t x, int32_t y) const {
+  auto it = cellIndex_.find(CellKey(x, y));
+  return it == cellIndex_.end() ? kNoCell : cells_[it->second];
+}
+
+void Physics2D::Link(uint32_t& head, Collider2D* c) {
+  uint32_t e = freeEntry_;
+  if (e != kNoCell) {
+    freeEntry_ = entries_[e].next;
+    entries_[e] = {c, head};
+  } else {
+    e = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({c, head});
+  }
+  head = e;
+}
+
+void Physics2D::Unlink(uint32_t& head, const Collider2D* c) {
+  for (uint32_t* at = &head; *at != kNoCell; at = &entries_[*at].next) {
+    const uint32_t e = *at;
+    if (entries_[e].collider != c) continue;
+    *at = entries_[e].next;
+    entries_[e] = {nullptr, freeEntry_};
+    freeEntry_ = e;
+    return;
+  }
+}
+
+void Physics2D::Place(Collider2D& c, const Shape2D& s) {
+  if (cellSize_ <= 0.0f) return;
+  CellRange r{};
+  const bool fits =
+      CellsOf(s.center - s.half, s.center + s.half, r) &&
+      (static_cast<int64_t>(r.x1) - r.x0 + 1) * (static_cast<int64_t>(r.y1) - r.y0 + 1) <=
+          kMaxCellsPerCollider;
+  Collider2D::Cells& k = c.cells_;
+  if (c.inGrid_) {
+    const bool same =
+        fits ? !k.large && k.x0 == r.x0 && k.y0 == r.y0 && k.x1 == r.x1 && k.y1 == r.y1 : k.large;
+    if (same) return;
+    TakeOut(c);
+  }
+  c.inGrid_ = true;
+  if (!fits) {
+    k = {};
+    k.large = true;
+    large_.push_back(&c);
+    return;
+  }
+  k = {r.x0, r.y0, r.x1, r.y1, false};
+  for (int32_t x = r.x0; x <= r.x1; ++x)
+    for (int32_t y = r.y0; y <= r.y1; ++y) Link(CellAt(x, y), &c);
+}
+
+void Physics2D::TakeOut(Collider2D& c) {
+  if (!c.inGrid_) return;
+  c.inGrid_ = false;
+  const Collider2D::Cells& k = c.cells_;
+  if (k.large) {
+    auto it = std::find(large_.begin(), large_.end(), &c);
+    if (it != large_.end()) {
+      *it = large_.back();
+      large_.pop_back();
+    }
+    return;
+  }
+  for (int32_t x = k.x0; x <= k.x1; ++x)
+    for (int32_t y = k.y0; y <= k.y1; ++y)
+      if (auto it = cellIndex_.find(CellKey(x, y)); it != cellIndex_.end())
+        Unlink(cells_[it->second], &c);
+}
+
+void Physics2D::PlaceMoved() {
+  for (Collider2D* c : moved_) {
+    c->queued_ = false;
+    Place(*c, c->WorldShape());
+  }
+  moved_.clear();
+  for (Collider2D* c : fresh_) Place(*c, c->WorldShape());
+}
+
+void Physics2D::Resize() {
+  // The cell is twice the median collider extent, sized again when the number of colliders
+  // has doubled or halved since.
+  const size_t n = proxies_.size();
+  if (cellSize_ > 0.0f && n <= 2 * sizedFor_ && 2 * n >= sizedFor_) return;
+  if (n == 0) return;
+  extents_.clear();
+  for (const Proxy& p : proxies_) {
+    float e = std::max(p.max.x - p.min.x, p.max.y - p.min.y);
+    if (e >= 0.0f && e < kCellLimit) extents_.push_back(e);
+  }
+  sizedFor_ = n;
+  float cell = 1.0f;
+  if (!extents_.empty()) {
+    auto mid = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() / 2);
+    std::nth_element(extents_.begin(), mid, extents_.end());
+    cell = std::clamp(2.0f * *mid, 0.05f, 1000.0f);
+  }
+  if (cellSize_ > 0.0f && cell < 1.5f * cellSize_ && cell * 1.5f > cellSize_) return;
+  cellSize_ = cell;
+  for (Collider2D* c : colliders_) c->inGrid_ = false;
+  cells_.clear();
+  cellIndex_.clear();
+  entries_.clear();
+  freeEntry_ = kNoCell;
+  large_.clear();
+}
+
+bool Physics2D::Candidates(Vec2 min, Vec2 max) {
+  candidates_.clear();
+  CellRange r{};
+  if (!CellsOf(min, max, r) ||
+      (static_cast<int64_t>(r.x1) - r.x0 + 1) * (static_cast<int64_t>(r.y1) - r.y0 + 1) >
+          kMaxQueryCells)
+    return false;
+  if (++stamp_ == 0) {
+    for (Collider2D* c : colliders_) c->stamp_ = 0;
+    stamp_ = 1;
+  }
+  auto take = [&](Collider2D* c) {
+    if (c->stamp_ == stamp_) return;
+    c->stamp_ = stamp_;
+    candidates_.push_back(c);
+  };
+  for (int32_t x = r.x0; x <= r.x1; ++x)
+    for (int32_t y = r.y0; y <= r.y1; ++y)
+      for (uint32_t e = FindCell(x, y); e != kNoCell; e = entries_[e].next)
+        take(entries_[e].collider);
+  for (Collider2D* c : large_) take(c);
+  return true;
 }
 
 void Physics2D::RegisterBody(Rigidbody2D& b) {
@@ -184,9 +377,23 @@ void Physics2D::UnregisterBody(Rigidbody2D& b) {
 
 // ---- queries ----
 
+namespace {
+bool ByRegistration(const Collider2D* a, const Collider2D* b) {
+  return a->registration() < b->registration();
+}
+}  // namespace
+
 std::span<Collider2D* const> Physics2D::OverlapPointAll(Vec2 p, uint32_t layerMask) {
   results_.clear();
-  for (Collider2D* c : colliders_)
+  const std::vector<Collider2D*>* list = &colliders_;
+  if (broadPhase_) {
+    PlaceMoved();
+    if (Candidates(p, p)) {
+      std::sort(candidates_.begin(), candidates_.end(), ByRegistration);
+      list = &candidates_;
+    }
+  }
+  for (Collider2D* c : *list)
     if (InMask(*c, layerMask) && c->ContainsPoint(p)) results_.push_back(c);
   return results_;
 }
@@ -194,7 +401,17 @@ std::span<Collider2D* const> Physics2D::OverlapPointAll(Vec2 p, uint32_t layerMa
 std::span<Collider2D* const> Physics2D::OverlapCircleAll(Vec2 center, float radius,
                                                          uint32_t layerMask) {
   results_.clear();
-  for (Collider2D* c : colliders_)
+  const std::vector<Collider2D*>* list = &colliders_;
+  if (broadPhase_) {
+    PlaceMoved();
+    // A shape that meets the circle meets the square around it (of either sign of radius).
+    const float r = std::fabs(radius);
+    if (Candidates(center - Vec2{r, r}, center + Vec2{r, r})) {
+      std::sort(candidates_.begin(), candidates_.end(), ByRegistration);
+      list = &candidates_;
+    }
+  }
+  for (Collider2D* c : *list)
     if (InMask(*c, layerMask) && c->OverlapsCircle(center, radius)) results_.push_back(c);
   return results_;
 }
@@ -204,7 +421,16 @@ std::span<const RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction,
   hits_.clear();
   Vec2 dir = direction.Normalized();
   float maxDistance = std::max(distance, 0.0f);
-  for (Collider2D* c : colliders_) {
+  const std::vector<Collider2D*>* list = &colliders_;
+  if (broadPhase_) {
+    PlaceMoved();
+    // The box around the segment the ray can hit within (the order comes from the sort below).
+    Vec2 end = origin + dir * maxDistance;
+    if (Candidates({std::min(origin.x, end.x), std::min(origin.y, end.y)},
+                   {std::max(origin.x, end.x), std::max(origin.y, end.y)}))
+      list = &candidates_;
+  }
+  for (Collider2D* c : *list) {
     if (!InMask(*c, layerMask)) continue;
     Shape2D s = c->WorldShape();
     float t =
@@ -232,7 +458,13 @@ void Physics2D::Step() {
   // event list, and every event holds its colliders' memory.
   for (const Event& e : events_) Deliver(e);
   events_.clear();
+  nextContacts_.clear();
   stepping_ = false;
+  if (unregisteredWhileStepping_) {
+    unregisteredWhileStepping_ = false;
+    std::erase_if(contacts_,
+                  [](const Contact& k) { return !Live(*k.a, k.regA) && !Live(*k.b, k.regB); });
+  }
 }
 
 void Physics2D::Integrate(float dt) {
@@ -261,19 +493,31 @@ void Physics2D::BuildProxies() {
   }
   for (Rigidbody2D* b : bodies_)
     for (auto& comp : b->gameObject().components())
-      if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->registered_)
+      if (auto* c = ComponentCast<Collider2D>(comp.get()); c && c->registered_)
         proxies_[c->proxy_].hasBody = true;
+  // Every collider is placed again with its shape of now (its fields may have changed).
+  Resize();
+  for (const Proxy& p : proxies_) {
+    Place(*p.collider, p.shape);
+    p.collider->queued_ = false;
+    p.collider->fresh_ = false;
+  }
+  moved_.clear();
+  fresh_.clear();
 }
 
 void Physics2D::FindPairs() {
-  // Only pairs with a body can touch, so each body's colliders are tested against all others;
-  // a pair of two body colliders is taken from its earlier side only.
+  // Only pairs with a body can touch, so each body's colliders are tested against the others
+  // it may meet; a pair of two body colliders is taken from its earlier side only.
   pairs_.clear();
   const auto n = static_cast<uint32_t>(proxies_.size());
   for (uint32_t i = 0; i < n; ++i) {
     const Proxy& p = proxies_[i];
     if (!p.hasBody) continue;
-    for (uint32_t j = 0; j < n; ++j) {
+    const bool all = !broadPhase_ || !Candidates(p.min, p.max);
+    const auto m = static_cast<uint32_t>(all ? n : candidates_.size());
+    for (uint32_t k = 0; k < m; ++k) {
+      const uint32_t j = all ? k : candidates_[k]->proxy_;
       const Proxy& q = proxies_[j];
       if (j == i || (q.hasBody && j < i)) continue;
       if (!p.collider->isTrigger && !q.collider->isTrigger) continue;
@@ -311,24 +555,24 @@ void Physics2D::UpdateContacts() {
                               std::pair(ra, rb) <= std::pair(contacts_[i].regA, contacts_[i].regB));
     if (takeOld && takeNew) {
       Contact& k = contacts_[i];
-      events_.push_back({Phase::Stay, k.a, k.b, k.regA, k.regB});
+      events_.push_back({Phase::Stay, k.a.get(), k.b.get(), k.regA, k.regB});
       nextContacts_.push_back(std::move(k));
       ++i;
       ++j;
     } else if (takeOld) {
       Contact& k = contacts_[i];
       if (Live(*k.a, k.regA) || Live(*k.b, k.regB))
-        events_.push_back({Phase::Exit, std::move(k.a), std::move(k.b), k.regA, k.regB});
+        events_.push_back({Phase::Exit, k.a.get(), k.b.get(), k.regA, k.regB});
       ++i;
     } else {
       Contact k{Handle<Collider2D>(ca), Handle<Collider2D>(cb), ra, rb};
-      events_.push_back({Phase::Enter, k.a, k.b, ra, rb});
+      events_.push_back({Phase::Enter, ca, cb, ra, rb});
       nextContacts_.push_back(std::move(k));
       ++j;
     }
   }
+  // The old list keeps the ended contacts' colliders until their exits are delivered.
   contacts_.swap(nextContacts_);
-  nextContacts_.clear();
 }
 
 void Physics2D::Deliver(const Event& e) {
@@ -341,8 +585,9 @@ void Physics2D::DeliverSide(Phase phase, Collider2D& self, uint64_t reg, Collide
   // The object's component list may change under the callbacks: walk a copy. Removed and
   // destroyed components keep their memory while their object lives, which `self` ensures.
   const size_t first = receivers_.size();
+  // Only behaviours whose class takes trigger callbacks; the others' callbacks do nothing.
   for (auto& comp : self.gameObject().components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.push_back(b);
+    if (comp->Type().takesContacts) receivers_.push_back(static_cast<Behaviour*>(comp.get()));
   const size_t last = receivers_.size();
   for (size_t k = first; k < last && Live(self, reg); ++k) {
     Behaviour* b = receivers_[k];

@@ -13,6 +13,11 @@
 // a point on the edge is inside, shapes that touch overlap.
 //
 // Queries see only registered colliders, at their objects' positions at the time of the query.
+// They are served from a uniform grid (its cell sized from the colliders, at the physics step):
+// a moved object's colliders are placed again before the next query. The grid reads the
+// offset, size and radius of a collider when it is registered, at every query of the frame it
+// was registered in, and at every physics step: a collider registered in an earlier frame
+// whose offset, size or radius changes is seen with its new shape from the next physics step.
 // Layer masks test bit `layer()` of the collider's object; an object whose layer is outside
 // 0..31 is in no mask. Results come in ascending collider registration order (ray hits: by
 // distance, equal distances in registration order). Game results depend on this order: which
@@ -50,6 +55,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.h"
@@ -112,6 +118,15 @@ class Collider2D : public Behaviour {
   uint64_t registration_ = 0;
   bool registered_ = false;
   uint32_t proxy_ = 0;  // index in the physics step's shape list, valid during the step
+  // The grid cells it is in (inclusive); `large` when it is in the list of large ones instead.
+  struct Cells {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool large = false;
+  } cells_;
+  bool inGrid_ = false;
+  bool queued_ = false;  // in the list of colliders to place again
+  bool fresh_ = false;   // registered since the last physics step
+  uint32_t stamp_ = 0;   // the last query that took it as a candidate
 };
 
 class CircleCollider2D : public Collider2D {
@@ -211,11 +226,18 @@ class Physics2D {
   size_t bodyCount() const { return bodies_.size(); }
   size_t contactCount() const { return contacts_.size(); }
 
+  // Off: queries and contacts scan every registered collider (the reference the grid is
+  // tested against). The results are the same.
+  void SetBroadPhase(bool on) { broadPhase_ = on; }
+  bool broadPhase() const { return broadPhase_; }
+
   // Called by the colliders' and bodies' OnEnable and OnDisable.
   void Register(Collider2D& c);
   void Unregister(Collider2D& c);
   void RegisterBody(Rigidbody2D& b);
   void UnregisterBody(Rigidbody2D& b);
+  // Called when the world placement of an object with registered colliders may have changed.
+  void ObjectMoved(GameObject& o);
 
  private:
   enum class Phase { Enter, Stay, Exit };
@@ -229,12 +251,33 @@ class Physics2D {
     Handle<Collider2D> a, b;  // a registered before b
     uint64_t regA, regB;
   };
+  // The colliders' memory is held by the contact lists, old and new, which are not changed
+  // while the events are delivered.
   struct Event {
     Phase phase;
-    Handle<Collider2D> a, b;
+    Collider2D* a;
+    Collider2D* b;
     uint64_t regA, regB;
   };
 
+  // The grid: cells by their (x, y) coordinates, and the colliders too large for it.
+  struct CellRange {
+    int32_t x0, y0, x1, y1;
+  };
+  bool CellsOf(Vec2 min, Vec2 max, CellRange& r) const;
+  // The head of a cell's list of entries (made on first use); kNoCell when there is none.
+  uint32_t& CellAt(int32_t x, int32_t y);
+  uint32_t FindCell(int32_t x, int32_t y) const;
+  void Link(uint32_t& head, Collider2D* c);
+  void Unlink(uint32_t& head, const Collider2D* c);
+  void Place(Collider2D& c, const Shape2D& s);
+  void TakeOut(Collider2D& c);
+  void Dequeue(Collider2D& c);
+  void PlaceMoved();
+  void Resize();
+  // Fills candidates_ with the colliders that may meet the area, in registration order; false
+  // when the area is too large for the grid to help (every collider is then a candidate).
+  bool Candidates(Vec2 min, Vec2 max);
   void Integrate(float dt);
   void BuildProxies();
   void FindPairs();
@@ -259,6 +302,28 @@ class Physics2D {
   std::vector<Behaviour*> receivers_;
   uint64_t nextRegistration_ = 1;
   bool stepping_ = false;
+  bool broadPhase_ = true;
+  bool unregisteredWhileStepping_ = false;
+
+  float cellSize_ = 0.0f;  // 0: not sized yet
+  size_t sizedFor_ = 0;    // the collider count the cell was sized for
+  // A cell is a list of entries in one pool, so that colliders moving from cell to cell
+  // reuse the pool's entries instead of growing per-cell storage.
+  static constexpr uint32_t kNoCell = ~0u;
+  struct Entry {
+    Collider2D* collider;
+    uint32_t next;
+  };
+  std::unordered_map<uint64_t, uint32_t> cellIndex_;
+  std::vector<uint32_t> cells_;  // heads
+  std::vector<Entry> entries_;
+  uint32_t freeEntry_ = kNoCell;
+  std::vector<Collider2D*> large_;
+  std::vector<Collider2D*> moved_;  // to place again before the next query
+  std::vector<Collider2D*> fresh_;  // registered since the last step
+  std::vector<Collider2D*> candidates_;
+  std::vector<float> extents_;
+  uint32_t stamp_ = 0;
 };
 
 }  // namespace engine

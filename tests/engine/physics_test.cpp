@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -618,6 +619,191 @@ TEST_F(PhysicsTest, CopiesRegisterAfresh) {
             Vec3(10, 0, 0));
   EXPECT_LT(a->GetComponent<Collider2D>()->registration(),
             b->GetComponent<Collider2D>()->registration());
+}
+
+// A behaviour that takes contacts only through a private override still hears them.
+class PrivateListener : public Behaviour {
+  RANDEF_COMPONENT(PrivateListener, Behaviour)
+ public:
+  int enters = 0;
+
+ private:
+  void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, ABehaviourWithAPrivateTriggerCallbackHearsContacts) {
+  auto deco = Box("Deco", {0, 0}, {1, 1}, true);
+  auto& listener = deco->AddComponent<PrivateListener>();
+  auto tower = Circle("Tower", {0, 0}, 0.25f);
+  Body(*tower);
+  Frame();
+  EXPECT_EQ(listener.enters, 1);
+}
+
+// Random scenes played twice, once with the grid and once scanning every collider: the
+// queries' results (and their order) and the contacts must be the same. The scenes mix
+// circles and boxes of every size (some far larger than the grid's cell), offsets, parents
+// with mirrored and uneven scales, layers in and out of masks, bodies that move, objects
+// moved between queries, colliders shaped right after they are added, disabled, enabled again
+// (going to the end of the order) and destroyed, and queries far from anything.
+class RandomScene {
+ public:
+  RandomScene(uint32_t seed, bool grid) : rng_(seed) { e_.physics().SetBroadPhase(grid); }
+
+  Engine& engine() { return e_; }
+  Log& log() { return log_; }
+
+  void Build(int count) {
+    for (int i = 0; i < 4; ++i) {
+      auto p = e_.CreateObject("Parent" + std::to_string(i));
+      p->transform().SetPosition({Uniform(-5, 5), Uniform(-5, 5), 0});
+      p->transform().SetLocalScale({Pick({1.0f, -1.0f, 2.0f, 0.5f}), Pick({1.0f, 3.0f, -0.5f}), 1});
+      parents_.push_back(p);
+    }
+    for (int i = 0; i < count; ++i) Add();
+  }
+
+  void Add() {
+    const int n = next_++;
+    GameObject* parent = Chance(0.3f) ? parents_[Index(parents_.size())].get() : nullptr;
+    auto o = e_.CreateObject("O" + std::to_string(n), parent);
+    o->transform().SetLocalPosition({Uniform(-8, 8), Uniform(-8, 8), 0});
+    o->SetLayer(Pick({0, 1, 2, 40}));
+    Collider2D* c;
+    // A few huge ones, some of size 0, mostly the board's sizes.
+    const float size = Chance(0.05f) ? Uniform(20, 60) : Chance(0.05f) ? 0.0f : Uniform(0.05f, 2);
+    if (Chance(0.5f)) {
+      auto& k = o->AddComponent<CircleCollider2D>();
+      k.radius = size * 0.5f;
+      c = &k;
+    } else {
+      auto& k = o->AddComponent<BoxCollider2D>();
+      k.size = {size, Chance(0.5f) ? size : Uniform(0.05f, 2)};
+      c = &k;
+    }
+    if (Chance(0.3f)) c->offset = {Uniform(-1, 1), Uniform(-1, 1)};
+    c->isTrigger = Chance(0.6f);
+    if (Chance(0.3f)) {
+      auto& b = o->AddComponent<Rigidbody2D>();
+      b.velocity = {Uniform(-3, 3), Uniform(-3, 3)};
+      b.isKinematic = Chance(0.2f);
+    }
+    auto& r = o->AddComponent<Recorder>();
+    r.log = &log_;
+    r.tag = o->name();
+    objects_.push_back(o);
+  }
+
+  // Changes as a frame's behaviours make them.
+  void Change() {
+    for (int k = 0; k < 6 && !objects_.empty(); ++k) {
+      auto& o = objects_[Index(objects_.size())];
+      if (!o) continue;
+      switch (Index(6)) {
+        case 0:
+          o->transform().SetPosition({Uniform(-8, 8), Uniform(-8, 8), 0});
+          break;
+        case 1:
+          o->transform().Translate({Uniform(-0.5f, 0.5f), Uniform(-0.5f, 0.5f), 0});
+          break;
+        case 2: {
+          auto* c = o->GetComponent<Collider2D>();
+          c->SetEnabled(!c->enabled());
+          break;
+        }
+        case 3:
+          o->SetActive(!o->activeSelf());
+          break;
+        case 4:
+          e_.Destroy(o.get());
+          break;
+        case 5:
+          Add();
+          break;
+      }
+    }
+    if (Chance(0.3f))
+      parents_[Index(parents_.size())]->transform().Translate({Uniform(-1, 1), Uniform(-1, 1), 0});
+  }
+
+  // A random query; its results as names (with hit points and distances for rays).
+  std::vector<std::string> Query(std::mt19937& q) {
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(q); };
+    const uint32_t mask = std::uniform_int_distribution<int>(0, 3)(q) == 0 ? ~0u : q();
+    const Vec2 at{uniform(-12, 12), uniform(-12, 12)};
+    std::vector<std::string> r;
+    switch (std::uniform_int_distribution<int>(0, 3)(q)) {
+      case 0:
+        for (Collider2D* c : e_.physics().OverlapPointAll(at, mask)) r.push_back(c->name());
+        break;
+      case 1: {
+        const float radius = uniform(0, 1) < 0.1f ? uniform(-2, 0) : uniform(0, 6);
+        for (Collider2D* c : e_.physics().OverlapCircleAll(at, radius, mask))
+          r.push_back(c->name());
+        break;
+      }
+      case 2: {
+        const Vec2 dir = uniform(0, 1) < 0.2f ? Vec2{} : Vec2{uniform(-1, 1), uniform(-1, 1)};
+        const float distance = uniform(0, 1) < 0.3f ? 1e9f : uniform(-1, 10);
+        for (const RaycastHit2D& h : e_.physics().RaycastAll(at, dir, distance, mask))
+          r.push_back(h.collider->name() + " " + std::to_string(h.distance) + " " +
+                      std::to_string(h.point.x) + "," + std::to_string(h.point.y));
+        break;
+      }
+      case 3:
+        for (Collider2D* c : e_.physics().OverlapCircleAll(at, 0.0f, mask)) r.push_back(c->name());
+        break;
+    }
+    return r;
+  }
+
+ private:
+  float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+  bool Chance(float p) { return Uniform(0, 1) < p; }
+  size_t Index(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+  template <class T>
+  T Pick(std::initializer_list<T> l) {
+    return *(l.begin() + Index(l.size()));
+  }
+
+  Engine e_;
+  std::mt19937 rng_;
+  Log log_;
+  std::vector<Handle<GameObject>> parents_;
+  std::vector<Handle<GameObject>> objects_;
+  int next_ = 0;
+};
+
+TEST(PhysicsBroadPhase, TheGridAnswersAsTheScanOverRandomScenes) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    RandomScene grid(seed, true), scan(seed, false);
+    const int count = seed % 3 == 0 ? 400 : 60;
+    grid.Build(count);
+    scan.Build(count);
+    std::mt19937 qa(seed * 7), qb(seed * 7);
+    size_t found = 0;
+    auto queries = [&] {
+      for (int k = 0; k < 12; ++k) {
+        auto a = grid.Query(qa);
+        auto b = scan.Query(qb);
+        ASSERT_EQ(a, b) << "query " << k;
+        found += a.size();
+      }
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE(frame);
+      queries();  // after the step
+      grid.Change();
+      scan.Change();
+      queries();  // after changes the step has not seen
+      grid.engine().StepFixed();
+      scan.engine().StepFixed();
+      ASSERT_EQ(grid.log(), scan.log());
+    }
+    EXPECT_GT(found, 100u);  // the queries do find things
+    EXPECT_GT(grid.log().size(), 20u);
+  }
 }
 
 }  // namespace
