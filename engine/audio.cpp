@@ -31,7 +31,7 @@ void AudioSource::Stop() {
 void AudioSystem::OnPlay(AudioSource& s, const std::string& clip, float volume, bool oneShot) {
   engine_.trace().Sound(s.gameObject(), clip, s.mute);
   if (keep_ > 0) {
-    if (played_.size() >= keep_) played_.erase(played_.begin());
+    while (played_.size() >= keep_) played_.pop_front();
     played_.push_back({engine_.frameCount(), s.gameObject().id(), s.gameObject().name(), clip,
                        volume, s.mute});
   }

@@ -2,6 +2,7 @@
 // to the audio backend (none when headless, which records what played; SDL in the window).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ class AudioSystem {
   explicit AudioSystem(Engine& e) : engine_(e) {}
   void SetBackend(std::unique_ptr<AudioBackend> b) { backend_ = std::move(b); }
   AudioBackend* backend() { return backend_.get(); }
-  // Every play so far (kept for tests, at most `keep` entries; 0 keeps none).
-  const std::vector<PlayedSound>& played() const { return played_; }
+  // Every play so far (kept for tests, at most `keep` entries, the newest; 0 keeps none).
+  // A deque: a play neither copies the record as it grows nor shifts it once it is full.
+  const std::deque<PlayedSound>& played() const { return played_; }
   void SetKeep(size_t keep) { keep_ = keep; }
   void ClearPlayed() { played_.clear(); }
 
@@ -61,7 +63,7 @@ class AudioSystem {
  private:
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
-  std::vector<PlayedSound> played_;
+  std::deque<PlayedSound> played_;
   size_t keep_ = 10000;
 };
 
