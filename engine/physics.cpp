@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -157,6 +158,7 @@ void Physics2D::Register(Collider2D& c) {
   if (c.registered_) return;
   c.registered_ = true;
   c.registration_ = nextRegistration_++;
+  c.slot_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
   ++c.gameObject().registeredColliders_;
   c.fresh_ = true;
@@ -166,7 +168,9 @@ void Physics2D::Register(Collider2D& c) {
 void Physics2D::Unregister(Collider2D& c) {
   if (!c.registered_) return;
   c.registered_ = false;
-  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  colliders_.erase(colliders_.begin() + c.slot_);
+  for (size_t i = c.slot_; i < colliders_.size(); ++i)
+    colliders_[i]->slot_ = static_cast<uint32_t>(i);
   --c.gameObject().registeredColliders_;
   TakeOut(c);
   Dequeue(c);
@@ -346,20 +350,25 @@ bool Physics2D::Candidates(Vec2 min, Vec2 max) {
       (static_cast<int64_t>(r.x1) - r.x0 + 1) * (static_cast<int64_t>(r.y1) - r.y0 + 1) >
           kMaxQueryCells)
     return false;
-  if (++stamp_ == 0) {
-    for (Collider2D* c : colliders_) c->stamp_ = 0;
-    stamp_ = 1;
-  }
-  auto take = [&](Collider2D* c) {
-    if (c->stamp_ == stamp_) return;
-    c->stamp_ = stamp_;
-    candidates_.push_back(c);
+  // Candidates are marked by their place in the registration order and read back in it.
+  marks_.resize((colliders_.size() + 63) / 64);
+  size_t lo = marks_.size(), hi = 0;
+  auto take = [&](const Collider2D* c) {
+    const size_t w = c->slot_ / 64;
+    marks_[w] |= uint64_t{1} << (c->slot_ % 64);
+    lo = std::min(lo, w);
+    hi = std::max(hi, w);
   };
   for (int32_t x = r.x0; x <= r.x1; ++x)
     for (int32_t y = r.y0; y <= r.y1; ++y)
       for (uint32_t e = FindCell(x, y); e != kNoCell; e = entries_[e].next)
         take(entries_[e].collider);
-  for (Collider2D* c : large_) take(c);
+  for (const Collider2D* c : large_) take(c);
+  for (size_t w = lo; w <= hi && w < marks_.size(); ++w) {
+    for (uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+      candidates_.push_back(colliders_[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+    marks_[w] = 0;
+  }
   return true;
 }
 
@@ -377,21 +386,12 @@ void Physics2D::UnregisterBody(Rigidbody2D& b) {
 
 // ---- queries ----
 
-namespace {
-bool ByRegistration(const Collider2D* a, const Collider2D* b) {
-  return a->registration() < b->registration();
-}
-}  // namespace
-
 std::span<Collider2D* const> Physics2D::OverlapPointAll(Vec2 p, uint32_t layerMask) {
   results_.clear();
   const std::vector<Collider2D*>* list = &colliders_;
   if (broadPhase_) {
     PlaceMoved();
-    if (Candidates(p, p)) {
-      std::sort(candidates_.begin(), candidates_.end(), ByRegistration);
-      list = &candidates_;
-    }
+    if (Candidates(p, p)) list = &candidates_;
   }
   for (Collider2D* c : *list)
     if (InMask(*c, layerMask) && c->ContainsPoint(p)) results_.push_back(c);
@@ -406,10 +406,7 @@ std::span<Collider2D* const> Physics2D::OverlapCircleAll(Vec2 center, float radi
     PlaceMoved();
     // A shape that meets the circle meets the square around it (of either sign of radius).
     const float r = std::fabs(radius);
-    if (Candidates(center - Vec2{r, r}, center + Vec2{r, r})) {
-      std::sort(candidates_.begin(), candidates_.end(), ByRegistration);
-      list = &candidates_;
-    }
+    if (Candidates(center - Vec2{r, r}, center + Vec2{r, r})) list = &candidates_;
   }
   for (Collider2D* c : *list)
     if (InMask(*c, layerMask) && c->OverlapsCircle(center, radius)) results_.push_back(c);

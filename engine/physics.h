@@ -126,7 +126,7 @@ class Collider2D : public Behaviour {
   bool inGrid_ = false;
   bool queued_ = false;  // in the list of colliders to place again
   bool fresh_ = false;   // registered since the last physics step
-  uint32_t stamp_ = 0;   // the last query that took it as a candidate
+  uint32_t slot_ = 0;    // its place in the registration order while registered
 };
 
 class CircleCollider2D : public Collider2D {
@@ -323,7 +323,7 @@ class Physics2D {
   std::vector<Collider2D*> fresh_;  // registered since the last step
   std::vector<Collider2D*> candidates_;
   std::vector<float> extents_;
-  uint32_t stamp_ = 0;
+  std::vector<uint64_t> marks_;  // candidates by slot
 };
 
 }  // namespace engine
