@@ -12,8 +12,7 @@
 
 #include "content/battle_scene.h"
 #include "content/champions.h"
-#include "content/enemies.h"
-#include "content/projectiles.h"
+#include "content/content.h"
 #include "core/arrow_base.h"
 #include "core/board_pieces.h"
 #include "core/champion_kinds.h"
@@ -54,9 +53,7 @@ inline std::unique_ptr<Battle> MakeBattle(const BattleLoad& load) {
   using engine::Vec3;
   auto b = std::make_unique<Battle>();
   Engine& e = *b->engine;
-  content::RegisterProjectiles(e);
-  content::RegisterEnemies(e);
-  content::RegisterChampions(e);
+  content::RegisterContent(e);  // the sprite table too, for the drawing benchmark
   content::BattleRules rules;
   rules.scene = "Ingame0";
   e.RegisterScene(rules.scene, [rules](Engine& en) { content::BuildBattleScene(en, rules); });

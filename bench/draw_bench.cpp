@@ -21,7 +21,7 @@ void BM_DrawBattleFrame(benchmark::State& state) {
   auto b = bench::MakeBattle({});
   engine::Engine& e = *b->engine;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-      0, engine::kScreenWidth, engine::kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
+      0, engine::kScreenWidth, engine::kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   {
     engine::Painter painter(r, e);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine/richtext.h"
@@ -19,6 +20,7 @@ constexpr float kRingInner = 0.7f;                 // inner radius of a ring / i
 constexpr float kLabelRoom = 0.9f;                 // a sprite label's widest, / the sprite's width
 constexpr float kMaxOutline = 6.0f;                // the thickest outline, in pixels
 constexpr size_t kTextCacheSize = 600;
+constexpr size_t kShapeCacheSize = 600;
 constexpr uint64_t kTextCacheFrames = 60;
 
 Uint8 Channel(float v) {
@@ -85,6 +87,95 @@ std::vector<Vec2> ShapePolygon(SpriteShape shape, Vec2 size, float radiusPx) {
   return p;
 }
 
+void FillPolygon(SDL_Renderer* r, const std::vector<Vec2>& local, Vec2 center, Vec2 axisX,
+                 Vec2 axisY, Color color) {
+  if (local.size() < 3) return;
+  SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> v;
+  v.reserve(local.size());
+  for (Vec2 p : local) v.push_back({ToPoint(Map(p, center, axisX, axisY)), c, {0, 0}});
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < local.size(); ++i) {
+    idx.push_back(0);
+    idx.push_back(static_cast<int>(i));
+    idx.push_back(static_cast<int>(i + 1));
+  }
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void FillRing(SDL_Renderer* r, Vec2 size, float inner, Vec2 center, Vec2 axisX, Vec2 axisY,
+              Color color) {
+  Vec2 half = size * 0.5f;
+  int n = Segments(std::max(axisX.Length() * half.x, axisY.Length() * half.y));
+  SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  for (int i = 0; i <= n; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    Vec2 d{std::cos(a) * half.x, std::sin(a) * half.y};
+    v.push_back({ToPoint(Map(d, center, axisX, axisY)), c, {0, 0}});
+    v.push_back({ToPoint(Map(d * inner, center, axisX, axisY)), c, {0, 0}});
+    if (i > 0) {
+      int k = 2 * i;
+      idx.insert(idx.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+    }
+  }
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+// Draws a shape entry (its outline, then its fill, or one of them) stretched to `size` local
+// units.
+void FillShape(SDL_Renderer* r, const SpriteDef& def, Vec2 center, Vec2 axisX, Vec2 axisY,
+               Vec2 size, Color color, bool outline = true, bool fill = true) {
+  float ux = axisX.Length(), uy = axisY.Length();
+  float wPx = ux * size.x, hPx = uy * size.y;
+  float radiusPx = 0.5f * std::max(wPx, hPx);
+  if (outline && def.outline.a > 0.0f) {
+    // A twentieth of the smaller side, 1 to kMaxOutline pixels: big panels keep a thin frame
+    // that stays on screen.
+    float t = std::clamp(0.05f * std::min(wPx, hPx), 1.0f, kMaxOutline);
+    Vec2 grow{size.x + 2 * t / ux, size.y + 2 * t / uy};
+    Color oc = WithAlpha(def.outline, color.a);
+    if (def.shape == SpriteShape::Ring) {
+      FillRing(r, grow, (kRingInner * size.x - 2 * t / ux) / grow.x, center, axisX, axisY, oc);
+    } else {
+      FillPolygon(r, ShapePolygon(def.shape, grow, radiusPx), center, axisX, axisY, oc);
+    }
+  }
+  if (!fill) return;
+  if (def.shape == SpriteShape::Ring)
+    FillRing(r, size, kRingInner, center, axisX, axisY, color);
+  else
+    FillPolygon(r, ShapePolygon(def.shape, size, radiusPx), center, axisX, axisY, color);
+}
+
+// One layer of a shape (its outline or its fill) drawn alone on a transparent surface; the
+// alpha of a pixel is the layer's where it covers it.
+SDL_Surface* ShapeLayer(const SpriteDef& def, int w, int h, Vec2 mid, Vec2 ax, Vec2 ay, Vec2 sizePx,
+                        bool outline) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  FillShape(r, def, mid, ax, ay, sizePx, {1, 1, 1, 1}, outline, !outline);
+  SDL_RenderPresent(r);
+  SDL_DestroyRenderer(r);
+  return s;
+}
+
+// The outline's thickness in pixels around a shape of `wPx` x `hPx` (0 without one).
+float OutlinePx(const SpriteDef& def, float wPx, float hPx) {
+  return def.outline.a > 0.0f ? std::clamp(0.05f * std::min(wPx, hPx), 1.0f, kMaxOutline) : 0.0f;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Engine& engine) : r_(renderer), engine_(engine) {}
@@ -94,6 +185,18 @@ Painter::~Painter() {
     if (t) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_)
     if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : shapes_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+size_t Painter::ShapeKeyHash::operator()(const ShapeKey& k) const {
+  size_t h = std::hash<const void*>()(k.def);
+  auto mix = [&](uint64_t v) {
+    h ^= std::hash<uint64_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  };
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(k.w)) << 32 | static_cast<uint32_t>(k.h));
+  mix(static_cast<uint64_t>(k.rgba) << 2 | (k.mirrorX ? 1u : 0u) | (k.mirrorY ? 2u : 0u));
+  return h;
 }
 
 void Painter::LogOnce(const std::string& key, const std::string& message) {
@@ -129,7 +232,7 @@ void Painter::Draw(const std::vector<DrawItem>& list) {
 
 void Painter::DrawSprite(const DrawItem& item) {
   Vec2 size = item.sprite ? item.sprite->size : Vec2{1, 1};
-  const auto* renderer = dynamic_cast<const SpriteRenderer*>(item.renderer);
+  const auto* renderer = ComponentCast<SpriteRenderer>(item.renderer);
   DrawEntry(item.sprite, item.center, item.axisX, item.axisY, size, item.color,
             !renderer || renderer->showLabel);
 }
@@ -159,7 +262,7 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
   if (ux < 1e-6f || uy < 1e-6f || color.a <= 0.0f) return;
   float wPx = ux * size.x, hPx = uy * size.y;
   if (!def) {
-    FillPolygon(ShapePolygon(SpriteShape::Rect, size, 0), center, axisX, axisY, kMissing);
+    FillPolygon(r_, ShapePolygon(SpriteShape::Rect, size, 0), center, axisX, axisY, kMissing);
     DrawLabel("?", static_cast<int>(std::lround(0.6f * std::min(wPx, hPx))), center, {0, 0, 0, 1});
     return;
   }
@@ -169,23 +272,8 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
       return;
     }
   }
-  float radiusPx = 0.5f * std::max(wPx, hPx);
-  if (def->outline.a > 0.0f) {
-    // A twentieth of the smaller side, 1 to kMaxOutline pixels: big panels keep a thin frame
-    // that stays on screen.
-    float t = std::clamp(0.05f * std::min(wPx, hPx), 1.0f, kMaxOutline);
-    Vec2 grow{size.x + 2 * t / ux, size.y + 2 * t / uy};
-    Color oc = WithAlpha(def->outline, color.a);
-    if (def->shape == SpriteShape::Ring) {
-      FillRing(grow, (kRingInner * size.x - 2 * t / ux) / grow.x, center, axisX, axisY, oc);
-    } else {
-      FillPolygon(ShapePolygon(def->shape, grow, radiusPx), center, axisX, axisY, oc);
-    }
-  }
-  if (def->shape == SpriteShape::Ring)
-    FillRing(size, kRingInner, center, axisX, axisY, color);
-  else
-    FillPolygon(ShapePolygon(def->shape, size, radiusPx), center, axisX, axisY, color);
+  if (!DrawShape(*def, center, axisX, axisY, size, color))
+    FillShape(r_, *def, center, axisX, axisY, size, color);
   if (label && !def->label.empty()) {
     int px = static_cast<int>(std::lround(0.42f * std::min(wPx, hPx)));
     // A label stays inside its shape: a longer one is drawn smaller.
@@ -200,41 +288,107 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
   }
 }
 
-void Painter::FillPolygon(const std::vector<Vec2>& local, Vec2 center, Vec2 axisX, Vec2 axisY,
-                          Color color) {
-  if (local.size() < 3) return;
+const Painter::ShapeTexture* Painter::Shape(const SpriteDef& def, Vec2 sizePx, Color color,
+                                            bool mirrorX, bool mirrorY) {
+  const int w = static_cast<int>(std::lround(sizePx.x));
+  const int h = static_cast<int>(std::lround(sizePx.y));
+  if (w < 1 || h < 1 || w > 4 * kScreenHeight || h > 4 * kScreenHeight) return nullptr;
   SDL_Color c = ToSdl(color);
-  std::vector<SDL_Vertex> v;
-  v.reserve(local.size());
-  for (Vec2 p : local) v.push_back({ToPoint(Map(p, center, axisX, axisY)), c, {0, 0}});
-  std::vector<int> idx;
-  for (size_t i = 1; i + 1 < local.size(); ++i) {
-    idx.push_back(0);
-    idx.push_back(static_cast<int>(i));
-    idx.push_back(static_cast<int>(i + 1));
+  ShapeKey key{&def,
+               w,
+               h,
+               static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                   static_cast<uint32_t>(c.b) << 8 | c.a,
+               mirrorX,
+               mirrorY};
+  auto it = shapes_.find(key);
+  if (it != shapes_.end() && it->second.id != def.id) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    shapes_.erase(it);
+    it = shapes_.end();
   }
-  SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  if (it == shapes_.end()) {
+    ShapeTexture t;
+    t.id = def.id;
+    // The shape with its outline and a pixel to spare on each side, as the painter would draw
+    // it at this size, in its colour and alpha: copied as it is, it needs no modulation,
+    // which the software renderer blends fastest.
+    const float pad = std::ceil(OutlinePx(def, static_cast<float>(w), static_cast<float>(h))) + 1;
+    t.w = w + 2 * static_cast<int>(pad);
+    t.h = h + 2 * static_cast<int>(pad);
+    // The layers are composed as drawing the outline, then the fill, over a background
+    // would compose them, so that the texture drawn over it gives the same picture.
+    const Vec2 mid{static_cast<float>(t.w) * 0.5f, static_cast<float>(t.h) * 0.5f};
+    const Vec2 ax{mirrorX ? -1.0f : 1.0f, 0}, ay{0, mirrorY ? 1.0f : -1.0f};
+    const Vec2 px{static_cast<float>(w), static_cast<float>(h)};
+    const bool outlined = def.outline.a > 0.0f;
+    SDL_Surface* fill = ShapeLayer(def, t.w, t.h, mid, ax, ay, px, false);
+    SDL_Surface* line = outlined ? ShapeLayer(def, t.w, t.h, mid, ax, ay, px, true) : nullptr;
+    if (fill && (line || !outlined)) {
+      const float fc[3] = {color.r, color.g, color.b};
+      const float oc[3] = {def.outline.r, def.outline.g, def.outline.b};
+      const float ca = std::clamp(color.a, 0.0f, 1.0f);
+      for (int y = 0; y < t.h; ++y) {
+        auto* f =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(fill->pixels) + y * fill->pitch);
+        const uint32_t* o = line ? reinterpret_cast<const uint32_t*>(
+                                       static_cast<const uint8_t*>(line->pixels) + y * line->pitch)
+                                 : nullptr;
+        for (int x = 0; x < t.w; ++x) {
+          const float af = static_cast<float>(f[x] >> 24) / 255.0f * ca;
+          const float ao = o ? static_cast<float>(o[x] >> 24) / 255.0f * ca : 0.0f;
+          const float a = af + ao * (1.0f - af);
+          uint32_t out = 0;
+          if (a > 0.0f) {
+            uint32_t rgb = 0;
+            for (int k = 0; k < 3; ++k) {
+              const float v = (fc[k] * af + oc[k] * ao * (1.0f - af)) / a;
+              rgb = rgb << 8 | Channel(v);
+            }
+            out = static_cast<uint32_t>(Channel(a)) << 24 | rgb;
+          }
+          f[x] = out;  // the fill's surface becomes the texture's picture
+        }
+      }
+      t.texture = SDL_CreateTextureFromSurface(r_, fill);
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (fill) SDL_FreeSurface(fill);
+    if (line) SDL_FreeSurface(line);
+    it = shapes_.emplace(key, std::move(t)).first;
+  }
+  it->second.used = draws_;
+  return &it->second;
 }
 
-void Painter::FillRing(Vec2 size, float inner, Vec2 center, Vec2 axisX, Vec2 axisY, Color color) {
-  Vec2 half = size * 0.5f;
-  int n = Segments(std::max(axisX.Length() * half.x, axisY.Length() * half.y));
-  SDL_Color c = ToSdl(color);
-  std::vector<SDL_Vertex> v;
-  std::vector<int> idx;
-  for (int i = 0; i <= n; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-    Vec2 d{std::cos(a) * half.x, std::sin(a) * half.y};
-    v.push_back({ToPoint(Map(d, center, axisX, axisY)), c, {0, 0}});
-    v.push_back({ToPoint(Map(d * inner, center, axisX, axisY)), c, {0, 0}});
-    if (i > 0) {
-      int k = 2 * i;
-      idx.insert(idx.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
-    }
+bool Painter::DrawShape(const SpriteDef& def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size,
+                        Color color) {
+  const float ux = axisX.Length(), uy = axisY.Length();
+  // Upright (mirrored or not) sprites are copied as they are; turned ones are mapped.
+  const bool upright = std::fabs(axisX.y) < 1e-4f * ux && std::fabs(axisY.x) < 1e-4f * uy;
+  const bool mirrorX = upright && axisX.x < 0.0f;
+  const bool mirrorY = upright && axisY.y > 0.0f;
+  const ShapeTexture* t = Shape(def, {ux * size.x, uy * size.y}, color, mirrorX, mirrorY);
+  if (!t || !t->texture) return false;
+  SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t->texture, 255);
+  if (upright) {
+    SDL_FRect dst{std::round(center.x - static_cast<float>(t->w) * 0.5f),
+                  std::round(center.y - static_cast<float>(t->h) * 0.5f), static_cast<float>(t->w),
+                  static_cast<float>(t->h)};
+    SDL_RenderCopyF(r_, t->texture, nullptr, &dst);
+    return true;
   }
-  SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  // The texture's corners in local units: its pixels are 1 / ux by 1 / uy of them.
+  const float w = static_cast<float>(t->w) * 0.5f / ux, h = static_cast<float>(t->h) * 0.5f / uy;
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Vertex v[4] = {{ToPoint(Map({-w, h}, center, axisX, axisY)), white, {0, 0}},
+                     {ToPoint(Map({w, h}, center, axisX, axisY)), white, {1, 0}},
+                     {ToPoint(Map({w, -h}, center, axisX, axisY)), white, {1, 1}},
+                     {ToPoint(Map({-w, -h}, center, axisX, axisY)), white, {0, 1}}};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r_, t->texture, v, 4, idx, 6);
+  return true;
 }
 
 void Painter::DrawImage(SDL_Texture* tex, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size,
@@ -293,6 +447,16 @@ const Painter::TextTexture* Painter::TextRun(int px, const std::string& text) {
 }
 
 void Painter::TrimCache() {
+  if (shapes_.size() > kShapeCacheSize) {
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+      if (it->second.used + kTextCacheFrames < draws_) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = shapes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   if (texts_.size() <= kTextCacheSize) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.used + kTextCacheFrames < draws_) {
@@ -442,33 +606,49 @@ void Painter::DrawText(const DrawItem& item) {
   }
 }
 
+namespace {
+// The screenshots' off-screen target, kept with the engine with its painter and caches.
+struct CaptureTarget {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<Painter> painter;
+  CaptureTarget() = default;
+  CaptureTarget(const CaptureTarget&) = delete;
+  CaptureTarget& operator=(const CaptureTarget&) = delete;
+  ~CaptureTarget() {
+    painter.reset();  // its textures go before their renderer
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+}  // namespace
+
 bool RenderToPixels(Engine& e, std::vector<uint8_t>& rgba, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return fail(std::string("no off-screen surface: ") + SDL_GetError());
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  if (!r) {
-    SDL_FreeSurface(surface);
-    return fail(std::string("no software renderer: ") + SDL_GetError());
+  CaptureTarget& target = e.Ext<CaptureTarget>();
+  if (!target.painter) {
+    target.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!target.surface) return fail(std::string("no off-screen surface: ") + SDL_GetError());
+    target.renderer = SDL_CreateSoftwareRenderer(target.surface);
+    if (!target.renderer) {
+      SDL_FreeSurface(target.surface);
+      target.surface = nullptr;
+      return fail(std::string("no software renderer: ") + SDL_GetError());
+    }
+    target.painter = std::make_unique<Painter>(target.renderer, e);
   }
-  bool ok = true;
-  {
-    Painter painter(r, e);
-    std::vector<DrawItem> list;
-    e.render().BuildDrawList(list);
-    painter.Draw(list);
-    rgba.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), kScreenWidth * 4) !=
-        0)
-      ok = fail(std::string("can't read the picture: ") + SDL_GetError());
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
-  return ok;
+  std::vector<DrawItem> list;
+  e.render().BuildDrawList(list);
+  target.painter->Draw(list);
+  rgba.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
+  if (SDL_RenderReadPixels(target.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                           kScreenWidth * 4) != 0)
+    return fail(std::string("can't read the picture: ") + SDL_GetError());
+  return true;
 }
 
 }  // namespace engine

@@ -31,6 +31,24 @@ class Painter {
     int w = 0, h = 0;
     uint64_t used = 0;
   };
+  // A sprite shape (with its outline) rasterised once at a size in pixels, fill colour with
+  // alpha and mirroring; drawn as a textured quad.
+  struct ShapeKey {
+    const SpriteDef* def;
+    int w, h;  // the shape's size in pixels, rounded
+    uint32_t rgba;
+    bool mirrorX, mirrorY;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct ShapeKeyHash {
+    size_t operator()(const ShapeKey& k) const;
+  };
+  struct ShapeTexture {
+    SDL_Texture* texture = nullptr;
+    std::string id;  // the entry's id when made (an entry's address may be reused)
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
 
   void DrawSprite(const DrawItem& item);
   void DrawSlider(const DrawItem& item);
@@ -39,9 +57,10 @@ class Painter {
   // `label`: with the entry's label (when it has one).
   void DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size, Color color,
                  bool label = true);
-  void FillPolygon(const std::vector<Vec2>& local, Vec2 center, Vec2 axisX, Vec2 axisY,
-                   Color color);
-  void FillRing(Vec2 size, float inner, Vec2 center, Vec2 axisX, Vec2 axisY, Color color);
+  // Draws a shape entry from its texture; false when none could be made.
+  bool DrawShape(const SpriteDef& def, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size, Color color);
+  const ShapeTexture* Shape(const SpriteDef& def, Vec2 sizePx, Color color, bool mirrorX,
+                            bool mirrorY);
   void DrawImage(SDL_Texture* tex, Vec2 center, Vec2 axisX, Vec2 axisY, Vec2 size, Color color);
   // A one-line label centred on `center`.
   void DrawLabel(const std::string& text, int px, Vec2 center, Color color);
@@ -56,11 +75,13 @@ class Painter {
   uint64_t draws_ = 0;
   std::unordered_map<std::string, SDL_Texture*> images_;  // null: failed
   std::unordered_map<std::string, TextTexture> texts_;
+  std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> shapes_;
   std::set<std::string> logged_;
 };
 
 // Renders what the engine shows now into 720 x 1280 RGBA pixels (4 bytes a pixel, rows top
-// to bottom) with the software renderer; needs no display.
+// to bottom) with the software renderer; needs no display. The off-screen target and its
+// painter (with its caches of texts and shapes) are kept with the engine for the next one.
 bool RenderToPixels(Engine& e, std::vector<uint8_t>& rgba, std::string* error);
 
 }  // namespace engine
