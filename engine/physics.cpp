@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "engine/engine.h"
 
@@ -507,6 +508,7 @@ void Physics2D::FindPairs() {
   // Only pairs with a body can touch, so each body's colliders are tested against the others
   // it may meet; a pair of two body colliders is taken from its earlier side only.
   pairs_.clear();
+  laterPairs_.clear();
   const auto n = static_cast<uint32_t>(proxies_.size());
   for (uint32_t i = 0; i < n; ++i) {
     const Proxy& p = proxies_[i];
@@ -522,10 +524,21 @@ void Physics2D::FindPairs() {
         continue;
       if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
       if (!p.shape.Overlaps(q.shape)) continue;
-      pairs_.emplace_back(std::min(i, j), std::max(i, j));
+      if (i < j)
+        pairs_.emplace_back(i, j);
+      else
+        laterPairs_.emplace_back(j, i);
     }
   }
-  std::sort(pairs_.begin(), pairs_.end());
+  // The pairs taken from their earlier side come in order already (both indices rise); those
+  // taken from the later side are sorted and merged in.
+  if (laterPairs_.empty()) return;
+  std::sort(laterPairs_.begin(), laterPairs_.end());
+  mergedPairs_.clear();
+  std::merge(pairs_.begin(), pairs_.end(), laterPairs_.begin(), laterPairs_.end(),
+             std::back_inserter(mergedPairs_));
+  pairs_.swap(mergedPairs_);
+  laterPairs_.clear();
 }
 
 void Physics2D::UpdateContacts() {
