@@ -446,26 +446,25 @@ const Painter::TextTexture* Painter::TextRun(int px, const std::string& text) {
   return &it->second;
 }
 
-void Painter::TrimCache() {
-  if (shapes_.size() > kShapeCacheSize) {
-    for (auto it = shapes_.begin(); it != shapes_.end();) {
-      if (it->second.used + kTextCacheFrames < draws_) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = shapes_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  if (texts_.size() <= kTextCacheSize) return;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.used + kTextCacheFrames < draws_) {
+namespace {
+// Drops the textures of a cache over `limit` entries that no draw used for a while.
+template <class Cache>
+void Trim(Cache& cache, size_t limit, uint64_t draws) {
+  if (cache.size() <= limit) return;
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.used + kTextCacheFrames < draws) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = texts_.erase(it);
+      it = cache.erase(it);
     } else {
       ++it;
     }
   }
+}
+}  // namespace
+
+void Painter::TrimCache() {
+  Trim(shapes_, kShapeCacheSize, draws_);
+  Trim(texts_, kTextCacheSize, draws_);
 }
 
 void Painter::DrawLabel(const std::string& text, int px, Vec2 center, Color color) {
