@@ -154,6 +154,7 @@ void Engine::Register(GameObject& o, GameObject* /*parentInScene*/) {
   for (auto& c : o.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       b->order_ = nextBehaviourOrder_++;
+      b->listIndex_ = behaviours_.size();
       behaviours_.push_back(b);
     }
   for (GameObject* ch : std::vector<GameObject*>(o.transform().children())) Register(*ch, &o);
@@ -196,6 +197,7 @@ void Engine::OnComponentAttached(Component& c) {
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
   b->order_ = nextBehaviourOrder_++;
+  b->listIndex_ = behaviours_.size();
   behaviours_.push_back(b);
   GameObject& o = c.gameObject();
   if (!o.activeInHierarchy()) return;
@@ -245,13 +247,18 @@ void Engine::RemoveComponentNow(Component& c) {
     DisableBehaviour(*b);
     if (b->awoken_) b->OnDestroy();
     scheduler_.StopAll(b);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
+    DropFromList(*b);
     std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
     needsCompact_ = true;
   }
   c.removed_ = true;
   DropHandles(c);
+}
+
+void Engine::DropFromList(Behaviour& b) {
+  // The list is only nulled between compactions, so a behaviour's place holds until then.
+  if (b.listIndex_ < behaviours_.size() && behaviours_[b.listIndex_] == &b)
+    behaviours_[b.listIndex_] = nullptr;
 }
 
 void Engine::Destroy(GameObject* o, float delay) {
@@ -287,8 +294,7 @@ void Engine::DestroyNow(GameObject& o, bool traceIt) {
       DisableBehaviour(*b);
       if (b->awoken_) b->OnDestroy();
       scheduler_.StopAll(b);
-      auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-      if (it != behaviours_.end()) *it = nullptr;
+      DropFromList(*b);
       if (b->startQueued_)
         std::replace(pendingStart_.begin(), pendingStart_.end(), b,
                      static_cast<Behaviour*>(nullptr));
@@ -349,6 +355,7 @@ void Engine::CompactLists() {
   needsCompact_ = false;
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
                     behaviours_.end());
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
                  objects_.end());

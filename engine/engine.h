@@ -231,6 +231,7 @@ class Engine {
   void AwakeTree(GameObject& o);
   void EnableBehaviour(Behaviour& b);
   void DisableBehaviour(Behaviour& b);
+  void DropFromList(Behaviour& b);
   void DestroyNow(GameObject& o, bool traceIt);
   void FlushDestroyQueue();
   void CompactLists();

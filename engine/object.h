@@ -281,6 +281,7 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   bool onEnabledCalled_ = false;
   uint64_t order_ = 0;  // creation order, for the update order
+  size_t listIndex_ = 0;  // its place in the engine's list of behaviours
 };
 
 namespace detail {
