@@ -26,8 +26,9 @@ Engine::Engine(EngineOptions options)
       render_(std::make_unique<RenderWorld>(*this)),
       audio_(std::make_unique<AudioSystem>(*this)),
       input_(std::make_unique<Input>()),
-      prefs_(std::make_unique<Prefs>(options_.dataDir.empty() ? std::string()
-                                                              : options_.dataDir + "/prefs.ini")),
+      prefs_(std::make_unique<Prefs>(
+          options_.dataDir.empty() ? std::string() : options_.dataDir + "/prefs.ini",
+          [this](std::string_view text) { LogError(text); })),
       network_(std::make_unique<Network>(*this)),
       app_(std::make_unique<AppServices>(*this)),
       config_(std::make_unique<Config>()) {}
@@ -448,8 +449,8 @@ Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 posi
     auto it = maps.components.find(c);
     return it == maps.components.end() ? c : it->second;
   };
-  for (auto& [orig, copy] : maps.components) {
-    (void)orig;
+  for (auto& entry : maps.components) {
+    Component* copy = entry.second;
     copy->Type().ForEachField([&](const FieldInfo& f) {
       if (f.remap) f.remap(*copy, r);
       if (f.cloneRecord) f.cloneRecord(*copy);

@@ -1,6 +1,12 @@
 #include "engine/prefs.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "engine/files.h"
@@ -37,11 +43,18 @@ std::string Unescape(std::string_view s) {
 }
 }  // namespace
 
-Prefs::Prefs(std::string path) : path_(std::move(path)) { Reload(); }
+Prefs::Prefs(std::string path, LogFunction log) : path_(std::move(path)), log_(std::move(log)) {
+  if (!log_) log_ = [](std::string_view text) { std::cerr << "randef: " << text << '\n'; };
+  Reload();
+}
 
 void Prefs::Reload() {
   values_.clear();
   if (path_.empty()) return;
+  // unlink takes files only: a folder of that name is left alone (and a save then fails).
+  std::string tmp = path_ + ".tmp";
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM)
+    log_("the unfinished preferences file " + tmp + " can't be removed: " + std::strerror(errno));
   std::ifstream in(path_);
   std::string line;
   while (std::getline(in, line)) {
@@ -57,6 +70,13 @@ void Prefs::Reload() {
       else if (line[0] == 's') values_[key] = val;
     } catch (const std::exception&) {
       // A damaged line is skipped; the others are kept.
+    }
+    // So is a float that is not a number (std::stof reads "nan"): the default stays.
+    auto it = values_.find(key);
+    if (line[0] == 'f' && it != values_.end() && std::holds_alternative<float>(it->second) &&
+        std::isnan(std::get<float>(it->second))) {
+      values_.erase(it);
+      log_("the preferences " + path_ + ": '" + key + "' is not a number; its default is kept");
     }
   }
 }
@@ -120,7 +140,9 @@ bool Prefs::Save() {
     else out << "s\t" << Escape(k) << '\t' << Escape(std::get<std::string>(v)) << '\n';
   }
   std::string error;
-  return WriteFileAtomic(path_, out.str(), error);
+  if (WriteFileAtomic(path_, out.str(), error)) return true;
+  log_("the preferences " + path_ + " were not saved: " + error);
+  return false;
 }
 
 }  // namespace engine

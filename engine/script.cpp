@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -312,6 +313,12 @@ bool ParseScript(std::string_view text, std::vector<ScriptAction>& actions, std:
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
+  // A folder opens as a stream that reads nothing; it must not pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a script file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": can't be read";
@@ -319,6 +326,10 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": can't be read";
+    return false;
+  }
   if (!ParseScript(ss.str(), actions, error)) {
     error = path + ": " + error;
     return false;

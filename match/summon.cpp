@@ -251,6 +251,13 @@ void IngameManager::SummonTower() {
 }
 
 bool IngameManager::SpawnTower(int32_t grade, int32_t kind) {
+  // Its arguments come from callers by name: a grade index outside 0..4 is refused before
+  // anything is computed from it.
+  if (grade < 0 || grade > 4) {
+    engine()->LogError("SpawnTower: grade index " + std::to_string(grade) +
+                       " is out of range (0 to 4)");
+    return false;
+  }
   int32_t place = FirstFreePlace(*this);
   if (place < 0) {
     Refuse(*this, kNoPlace);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "engine/engine.h"
@@ -82,13 +83,87 @@ std::vector<float> SynthesizeTone(const ToneDef& tone, int sampleRate) {
   return s;
 }
 
+namespace {
+
+// Sound files are short clips. A file above this size, or a header that promises more sound
+// than this, is refused before anything is allocated for it.
+constexpr uintmax_t kMaxWavBytes = 32u << 20;
+constexpr uint64_t kMaxWavSeconds = 60;
+constexpr uint64_t kMaxWavSamples = 8'000'000;  // over all channels
+
+uint32_t Le(const std::vector<Uint8>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | b[at + static_cast<size_t>(k)];
+  return v;
+}
+
+// Empty when the chunks of a RIFF WAVE file fit in it and the sound they describe is within
+// the limits above; else the reason.
+std::string CheckWav(const std::vector<Uint8>& b) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return "is not a RIFF WAVE file";
+  size_t fmt = 0, fmtLength = 0;
+  uint64_t dataLength = 0;
+  bool data = false;
+  for (size_t at = 12; at + 8 <= b.size() && !data;) {
+    std::string id(reinterpret_cast<const char*>(b.data() + at), 4);
+    uint64_t length = Le(b, at + 4, 4);
+    if (length > b.size() - at - 8)
+      return "its chunk '" + id + "' claims " + std::to_string(length) + " bytes, more than the " +
+             std::to_string(b.size()) + "-byte file holds";
+    if (id == "fmt ") fmt = at + 8, fmtLength = static_cast<size_t>(length);
+    if (id == "data") data = true, dataLength = length;
+    at += 8 + static_cast<size_t>(length) + (length & 1);
+  }
+  if (!fmt || fmtLength < 16) return "has no format chunk before its data";
+  if (!data) return "has no data chunk";
+  const uint32_t tag = Le(b, fmt, 2), channels = Le(b, fmt + 2, 2), rate = Le(b, fmt + 4, 4),
+                 blockAlign = Le(b, fmt + 12, 2);
+  if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || blockAlign < 1)
+    return "has a format of " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+           " Hz in blocks of " + std::to_string(blockAlign) + " bytes";
+  // Frames: a block is one frame, except in the ADPCM formats where it holds many.
+  uint64_t frames = dataLength / blockAlign;
+  if (tag == 0x0002 || tag == 0x0011) {
+    uint64_t perBlock = fmtLength >= 20 ? Le(b, fmt + 18, 2) : 0;
+    frames = (dataLength + blockAlign - 1) / blockAlign * perBlock;
+  }
+  if (frames > kMaxWavSeconds * rate || frames * channels > kMaxWavSamples)
+    return "holds more than " + std::to_string(kMaxWavSeconds) + " seconds or " +
+           std::to_string(kMaxWavSamples) + " samples of sound";
+  return {};
+}
+
+}  // namespace
+
 std::vector<float> LoadWav(const std::string& path, int sampleRate, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::vector<float>();
+  };
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return fail("can't read " + path + ": " + ec.message());
+  if (size > kMaxWavBytes)
+    return fail(path + " is larger than " + std::to_string(kMaxWavBytes >> 20) +
+                " MB, too large for a sound");
+  std::vector<Uint8> file(static_cast<size_t>(size));
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size())))
+      return fail("can't read " + path);
+  }
+  if (std::string why = CheckWav(file); !why.empty()) return fail(path + " " + why);
   SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) {
-    if (error) *error = "can't read " + path + ": " + SDL_GetError();
-    return {};
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buf, &len))
+    return fail("can't read " + path + ": " + SDL_GetError());
+  if (!buf || len == 0) {
+    SDL_FreeWAV(buf);
+    return fail(path + " holds no sound");
   }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1,
@@ -108,8 +183,11 @@ std::vector<float> LoadWav(const std::string& path, int sampleRate, std::string*
   }
   size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
   std::vector<float> out(bytes / sizeof(float));
-  std::memcpy(out.data(), work.data(), out.size() * sizeof(float));
-  if (out.empty() && error) *error = path + " holds no sound";
+  if (!out.empty()) std::memcpy(out.data(), work.data(), out.size() * sizeof(float));
+  if (out.empty()) return fail(path + " holds no sound");
+  // A float file may hold values that are not numbers; the mixer must never see one.
+  if (!std::all_of(out.begin(), out.end(), [](float f) { return std::isfinite(f); }))
+    return fail(path + " holds samples that are not finite numbers");
   return out;
 }
 

@@ -230,6 +230,7 @@ TEST_F(Arrows, AShotWhoseChampionOrTargetIsGoneEndsWithoutHitOrItemEffect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tower = &NewChampion();
+    Handle<TowerBase> champion(tower);  // reads the champion after a sale too
     const size_t shown = Damage().size();
     tower->SetWeapon(Weapon(ItemKind::FelwickHurricane));
     tower->SetBasicAttack(2);
@@ -245,7 +246,7 @@ TEST_F(Arrows, AShotWhoseChampionOrTargetIsGoneEndsWithoutHitOrItemEffect) {
     EXPECT_FALSE(shot.alive());
     EXPECT_EQ(Damage().size(), shown);
     EXPECT_TRUE(Live(e, "Felwick").empty());
-    EXPECT_EQ(tower->BasicAttack(), 2);
+    EXPECT_EQ(champion->BasicAttack(), 2);
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/script.h"
+#include "engine/value.h"
 
 using namespace engine;
 
@@ -174,6 +178,12 @@ TEST(ScriptParse, LoadNamesTheFile) {
   EXPECT_TRUE(LoadScript(path, actions, error)) << error;
   EXPECT_EQ(actions.size(), 3u);
   std::remove(path.c_str());
+  // A folder is not an empty script.
+  std::string folder = testing::TempDir() + "script_test_folder";
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(LoadScript(folder, actions, error));
+  EXPECT_EQ(error, folder + ": is a folder, not a script file");
+  std::filesystem::remove_all(folder);
 }
 
 // Records, per frame, what it sees of the input and the calls it gets.
@@ -282,6 +292,32 @@ TEST(ScriptPlay, CallsRunAtTheStartOfTheirFrameAndMissingObjectsAreLogged) {
   EXPECT_TRUE(missing);
   EXPECT_TRUE(badArgs);
   EXPECT_EQ(p.framesRun, 20u) << "errors don't stop the run";
+}
+
+TEST(ScriptPlay, BytesThatAreNotUtf8LeaveEveryTraceLineValidJson) {
+  // Texts from a script reach the trace as they are, broken or not.
+  Played p(
+      "1 call Rec Hit 1 \"\xff\xfe\"\n"
+      "2 call Rec Hit 2 \"\xed\xa0\x80 \xc0\xaf \xe2\x82\"\n"
+      "3 call R\xe9"
+      "c Hit 3 \"\xf4\x90\x80\x80\"\n"
+      "4 call Rec Hit 4 \"\xea\xb0\x80\"\n");
+  const std::vector<std::string> texts = {"\xef\xbf\xbd\xef\xbf\xbd",
+                                          "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd "
+                                          "\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd",
+                                          "\xea\xb0\x80"};
+  std::vector<std::string> seen;
+  for (const std::string& line : p.e.trace().lines()) {
+    nlohmann::json j;
+    ASSERT_NO_THROW(j = nlohmann::json::parse(line)) << line;
+    if (j["e"] == "call") seen.push_back(j["args"][1].get<std::string>());
+    if (j["e"] == "log") {
+      EXPECT_NE(j["text"].get<std::string>().find("'R\xef\xbf\xbd"
+                                                  "c'"),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(seen, texts);
 }
 
 TEST(ScriptPlay, ScreenshotsAfterTheFrameAndQuitEndsTheRunAfterItsFrame) {

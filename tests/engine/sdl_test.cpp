@@ -526,6 +526,52 @@ TEST(Mixer, AWavFileUnderAClipsNameReplacesItsTone) {
   EXPECT_TRUE(logged);
 }
 
+TEST(Wav, FilesOfBadOrExcessiveSizeAreRefusedWithTheirReason) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  // A mono header of format `tag` (`extra` bytes after the 16 of PCM) and a data chunk
+  // claiming `claimed` bytes, followed by `data`.
+  auto wav = [&](uint16_t tag, uint16_t align, const std::string& extra, uint32_t claimed,
+                 const std::string& data, uint16_t bits = 16) {
+    std::string fmt = u16(tag) + u16(1) + u32(8000) + u32(8000 * align) + u16(align) + u16(bits);
+    fmt += extra;
+    return "RIFF" + u32(static_cast<uint32_t>(20 + fmt.size() + data.size())) + "WAVEfmt " +
+           u32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + u32(claimed) + data;
+  };
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", wav(1, 2, "", 0, "") + "LIST", " holds no sound"},
+      {"claims", wav(1, 2, "", 0xA0000000u, std::string(200, '\x10')),
+       " its chunk 'data' claims 2684354560 bytes, more than the 244-byte file holds"},
+      {"adpcm", wav(0x11, 1, u16(2) + u16(65535), 200, std::string(200, '\x10')),
+       " holds more than 60 seconds or 8000000 samples of sound"},
+      {"nofmt", "RIFFxxxxWAVEdata" + u32(0), " has no format chunk before its data"},
+      {"nan", wav(3, 4, "", 8, u32(0x3f000000) + u32(0xffffffffu), 32),
+       " holds samples that are not finite numbers"},
+      {"text", "not a wav", " is not a RIFF WAVE file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write(std::string(c.name) + ".wav", c.bytes);
+    std::string error;
+    EXPECT_TRUE(LoadWav(path, 44100, &error).empty());
+    EXPECT_EQ(error, path + c.reason);
+  }
+  EXPECT_EQ(cases[0].bytes.size(), 48u);
+  EXPECT_EQ(cases[1].bytes.size(), 244u);
+  // A sound file is at most 32 MB (a file of holes: nothing is written to disk).
+  std::string big = dir.Write("big.wav", "");
+  std::filesystem::resize_file(big, (32u << 20) + 1);
+  std::string error;
+  EXPECT_TRUE(LoadWav(big, 44100, &error).empty());
+  EXPECT_EQ(error, big + " is larger than 32 MB, too large for a sound");
+}
+
 // ---- the window ----
 
 TEST(Window, OpensDrawsAndClosesWhenADisplayIsThere) {

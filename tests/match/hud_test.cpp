@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,26 @@ TEST(SoundTest, SoundAndVolumeAreKeptAcrossARestartOfTheApp) {
   EXPECT_FLOAT_EQ(m.soundObject->championSounds[0]->volume, 0.225f);
   // The volumes recorded are the scene's own, not the scaled ones.
   EXPECT_FLOAT_EQ(m.initialVolume[0], 0.4f);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoundTest, AStoredVolumeThatIsNotANumberLeavesTheScenesVolumes) {
+  std::filesystem::path dir = std::filesystem::path(RANDEF_BINARY_DIR) / "battle_nan_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream((dir / "prefs.ini").string()) << "f\tVolume\tnan\n";
+  engine::EngineOptions options;
+  options.dataDir = dir.string();
+  {
+    Battle b(Rules(0), options);
+    match::IngameManager& m = b.m();
+    EXPECT_FLOAT_EQ(m.audioSlider->value, 1.0f);
+    for (auto* s : PresentSounds(m)) EXPECT_FALSE(std::isnan(s->volume)) << s->gameObject().name();
+    EXPECT_FLOAT_EQ(m.attackSounds[0]->volume, 0.4f);
+  }
+  std::ifstream in((dir / "prefs.ini").string());
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("f\tVolume\t1\n"), std::string::npos) << all;
   std::filesystem::remove_all(dir);
 }
 

@@ -85,6 +85,26 @@ TEST(SummonTowerTest, SpawnTowerGivesTheRosterChampionFreeAndLocally) {
   EXPECT_EQ(told.sounds, V{"failSound"});
 }
 
+TEST(SummonTowerTest, SpawnTowerByNameRefusesAGradeOutsideTheFive) {
+  Drafted b;
+  struct Case {
+    int32_t grade, kind;
+  };
+  for (const Case c : {Case{2147483647, -2147483648}, Case{-1, 0}, Case{5, 0}}) {
+    SCOPED_TRACE(c.grade);
+    size_t errors = b.e().trace().Lines("log").size();
+    std::vector<engine::Value> args{c.grade, c.kind};
+    b.e().CallMethod(b.m().gameObject(), "SpawnTower", args, "script");
+    auto logs = b.e().trace().Lines("log");
+    ASSERT_EQ(logs.size(), errors + 1);
+    EXPECT_NE(logs.back().find("SpawnTower: grade index " + std::to_string(c.grade) +
+                               " is out of range (0 to 4)"),
+              std::string::npos)
+        << logs.back();
+    EXPECT_EQ(b.m().wating[0].get(), nullptr);
+  }
+}
+
 TEST(SummonTowerTest, TwoPlayerPiecesTakeTheirNetworkNameWithTheGradeDigit) {
   Drafted b;
   b.m().multi = true;
@@ -287,10 +307,11 @@ TEST(MergeTest, TheResultTakesTheLowestPlaceThatIsEmptyOrHoldsASource) {
     SCOPED_TRACE(c.what);
     Drafted b;
     for (auto [k, name] : c.waiting) b.Wait(k, name);
-    auto* a = &b.Wait(c.first, "Hubbok1").gameObject();
-    auto* s = &b.Wait(c.second, "Hubbok1").gameObject();
+    // Handles: the sources are gone after the frame, and a handle still reads them.
+    engine::Handle<engine::GameObject> a(&b.Wait(c.first, "Hubbok1").gameObject());
+    engine::Handle<engine::GameObject> s(&b.Wait(c.second, "Hubbok1").gameObject());
     engine::GameObject* expected = NextPoolEntry(b.e().random(), b.m().grade2);
-    Told told = b.Tell([&] { b.m().UpgradeTower(a, s); });
+    Told told = b.Tell([&] { b.m().UpgradeTower(a.get(), s.get()); });
     EXPECT_EQ(told.notices, V{"챔피언 승급에 성공했습니다."});
     EXPECT_EQ(told.sounds, V{"successSound"});
     ExpectPieceOf(b.Waiting(c.result), expected);
