@@ -276,7 +276,7 @@ ControllerList ParseControllers(std::string_view text, const std::string& source
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
     Fail(source, std::string("not valid JSON: ") + e.what());
   }
   ControllerList list;

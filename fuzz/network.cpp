@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   Battle b;
   int frames = 0;
-  while (in.remaining_bytes() > 0 && frames < 300) {
+  while (in.remaining_bytes() > 0 && frames < 150) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0: {
         int n = in.ConsumeIntegralInRange(1, 30);

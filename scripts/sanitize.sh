@@ -21,6 +21,21 @@ CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
   -DRANDEF_SANITIZE=ON -DRANDEF_FUZZ=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+# CTest runs each test alone; each test program is also run whole once, where one test's
+# replaced allocation functions or leftovers meet the others.
+pids=()
+for t in "$build"/tests/*_tests; do
+  "$t" --gtest_brief=1 >"$t.whole.log" 2>&1 & pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do wait "${pids[$i]}" || { status=1; echo "sanitize: a test program failed when run whole:" >&2; }; done
+if [ "$status" -ne 0 ]; then
+  grep -l -E "ERROR|FAILED|runtime error" "$build"/tests/*.whole.log | while read -r log; do
+    echo "--- $log" >&2
+    grep -m1 -A 20 -E "ERROR|FAILED|runtime error" "$log" >&2
+  done
+  exit 1
+fi
 
 # The player's input script for `frames` frames: the draft's first two cards of each panel,
 # the start, then every 60 frames a summon and each of the seven waiting places tapped and

@@ -418,6 +418,7 @@ TEST(AnimationData, FaultsNameTheFileAndTheEntry) {
   };
   const Case cases[] = {
       {"{\"name\": ", "test.json: not valid JSON"},
+      {R"({"name": "C", "states": [{"name": "A", "length": 1e999}]})", "test.json: not valid JSON"},
       {"42", "test.json: must hold a controller object or an array of them"},
       {R"({"states": []})", "test.json: \"name\" is missing"},
       {one(R"({"name": "A"})"), "test.json: controller 'C': state 'A': \"length\" is missing"},
