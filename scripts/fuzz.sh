@@ -36,7 +36,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRANDEF_WERROR=ON -DRANDEF_SANITIZE=ON -DRANDEF_FUZZ=ON
 fi
-cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+names=()
+for t in "${targets[@]}"; do names+=("fuzz_$t"); done
+cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
