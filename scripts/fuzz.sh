@@ -47,10 +47,13 @@ export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-s
 # One target: its own corpus folder (the seeds are read, never written), its log, and one line
 # with its executions at the end.
 run() {
-  local t="$1" dir="$build/fuzz-runs/$1"
+  local t="$1" dir="$build/fuzz-runs/$1" len
   mkdir -p "$dir/corpus"
+  # Inputs up to 8 kB, or as long as the longest seed (the content tables are whole files).
+  len="$(find "$root/fuzz/corpus/$t" -type f -printf '%s\n' | sort -n | tail -n 1)"
+  len=$((${len:-0} > 8192 ? len : 8192))
   if (cd "$dir" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$dir/" \
+        -max_len="$len" -print_final_stats=1 -artifact_prefix="$dir/" \
         "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1); then
     echo "fuzz: $t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" |
       grep -o '[0-9]*$') runs in ${seconds} s, nothing found"
