@@ -44,7 +44,10 @@ void Walk(const Reader& r, int depth) {
   Try(r, [&] { r.Find("b"); });
   if (depth > 8) return;
   if (r.IsObject()) {
-    for (const auto& [key, value] : r.json().items()) Try(r, [&] { Walk(r.At(key), depth + 1); });
+    for (const auto& item : r.json().items()) {
+      const std::string key = item.key();
+      Try(r, [&] { Walk(r.At(key), depth + 1); });
+    }
   } else if (r.IsArray()) {
     Try(r, [&] {
       for (const Reader& item : r.Items(0, 64)) Walk(item, depth + 1);

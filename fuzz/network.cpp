@@ -117,7 +117,7 @@ struct Battle {
     o.seed = 5;
     return o;
   }
-  match::IngameManager& m() { return *core::G(e).ingameManager; }
+  match::IngameManager& m() { return *match::ManagerOf(e); }
 
   int AnyView(FuzzedDataProvider& in) {
     if (!ids.empty() && in.ConsumeIntegralInRange(0, 7) != 0) return Pick(ids, in);
