@@ -69,7 +69,8 @@ play() {
     tail -n 40 "$games/$name.err" >&2
     return 1
   fi
-  if ! grep -qE '"obj":"(clearMain|gameOverRestart)","state":"Flash"' "$games/$name.jsonl"; then
+  # A button of the clear or game-over menu flashes only once that menu shows.
+  if ! grep -qE '"obj":"(clear|gameOver)[A-Za-z]*","state":"Flash"' "$games/$name.jsonl"; then
     echo "sanitize: the game $name did not reach the stage's end in $frames frames" >&2
     return 1
   fi
