@@ -67,7 +67,7 @@ void FirstReachRewards(IngameManager& m, meta::DataSet& data, int32_t level) {
   auto* mastery = dynamic_cast<meta::Mastery*>(g.mastery.get());
   if ((level == 40 || level == 50 || level == 60) && !g.assignFree && mastery) {
     mastery->SetPoint(mastery->Point() + 1);
-    mastery->CheckMastery(data);
+    mastery->CheckMastery(*m.engine(), data);
     m.ShowNotice("<color=#f8f>" + std::to_string(level) + "레벨 최초 도달 특성포인트 +1</color>");
   }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,6 +57,18 @@ class DataManager {
   // is not a T, a file that can't be read included.
   template <class T>
   static ReadStatus BinaryDeserialize(const std::string& filePath, T& t, std::string& error);
+
+  // Moves an unreadable file aside, never over another: "<file>.unreadable", then
+  // ".unreadable.2", ... False, with `error`, when it could not be moved.
+  static bool KeepAside(const std::string& filePath, std::string& aside, std::string& error) {
+    aside = filePath + ".unreadable";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+      aside = filePath + ".unreadable." + std::to_string(n);
+    std::filesystem::rename(filePath, aside, ec);
+    if (ec) error = ec.message();
+    return !ec;
+  }
 };
 
 // ---- templates ----

@@ -27,7 +27,6 @@ core::MaskedArray Zeros(int32_t n) {
 }
 
 constexpr const char* kUnreconciledSuffix = ".unreconciled";
-constexpr const char* kUnreadableSuffix = ".unreadable";
 
 // The markers of the cloud text.
 constexpr char16_t kClearMark[] = u"클려";
@@ -223,13 +222,10 @@ void DataSet::LoadData(engine::Engine& e) {
     }
   } else if (status == ReadStatus::Unreadable) {
     // Moved aside, never overwritten: a later version or a hand may still recover it.
-    std::string aside = path + kUnreadableSuffix;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
-      aside = path + kUnreadableSuffix + "." + std::to_string(n);
-    std::filesystem::rename(path, aside, ec);
+    std::string aside, moveError;
+    const bool moved = DataManager::KeepAside(path, aside, moveError);
     e.LogError("the player record " + path + " can't be read (" + error + "); " +
-               (ec ? "it could not be moved aside: " + ec.message() : "it is kept as " + aside) +
+               (moved ? "it is kept as " + aside : "it could not be moved aside: " + moveError) +
                "; a fresh record starts");
   }
   ResetData(e.random());

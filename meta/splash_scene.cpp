@@ -136,7 +136,7 @@ void Loading::Start() {
   g.pick = false;
   // 4.
   if (auto* mastery = dynamic_cast<Mastery*>(g.mastery.get()); mastery && g.data)
-    mastery->CheckMastery(*g.data);
+    mastery->CheckMastery(e, *g.data);
   // 5.
   const std::string scene = "Ingame" + std::to_string(stage);
   if (!e.HasScene(scene)) {

@@ -141,8 +141,9 @@ TEST(MasteryTest, TheCheckResetsOnlyWhenMoreIsSpentThanEarnedOrACapIsPassed) {
     int32_t index, level;
     bool reset;
   };
-  for (const Case& c : {Case{3, 2, false}, Case{3, 3, true}, Case{9, 1, false}, Case{9, 2, true},
-                        Case{13, 1, true}, Case{99, 1, true}}) {
+  for (const Case& c :
+       {Case{3, 2, false}, Case{3, 3, true}, Case{9, 1, false}, Case{9, 2, true}, Case{13, 1, true},
+        Case{99, 1, true}, Case{0, -1, true}, Case{12, -2, true}}) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << " level " << c.level);
     meta::DataSet rich = FreshRecord();
     for (int s = 0; s < 10; ++s) rich.SetClear(s, 60);  // 30 points
