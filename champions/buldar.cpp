@@ -10,7 +10,8 @@ constexpr OperationRow kRows[] = {
     {Op::Skill, From::Skill, At::Champion, Turn::Zero, Made::Locally, Arms::TowerThenTarget},
     {Op::Skill, From::SkillEffect, At::Champion, Turn::Facing, Made::ForAllPlayers, Arms::None},
     {Op::Ultimate, From::Ultimate, At::Champion, Turn::Own, Made::Locally, Arms::TowerThenTarget},
-    {Op::Ultimate, From::UltimateEffect, At::Champion, Turn::Own, Made::ForAllPlayers, Arms::TravelTarget},
+    {Op::Ultimate, From::UltimateEffect, At::Champion, Turn::Own, Made::ForAllPlayers,
+     Arms::TravelTarget},
 };
 
 }  // namespace

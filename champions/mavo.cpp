@@ -8,7 +8,8 @@ using namespace ops;  // NOLINT: the row names
 
 constexpr OperationRow kRows[] = {
     {Op::Skill, From::Skill, At::Champion, Turn::Facing, Made::ForAllPlayers, Arms::TowerTarget},
-    {Op::Ultimate, From::Ultimate, At::Champion, Turn::Facing, Made::ForAllPlayers, Arms::TowerTarget},
+    {Op::Ultimate, From::Ultimate, At::Champion, Turn::Facing, Made::ForAllPlayers,
+     Arms::TowerTarget},
 };
 
 }  // namespace

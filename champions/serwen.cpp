@@ -8,8 +8,10 @@ using namespace ops;  // NOLINT: the row names
 
 constexpr OperationRow kRows[] = {
     {Op::Skill, From::Skill, At::Champion, Turn::Facing, Made::ForAllPlayers, Arms::TowerTarget},
-    {Op::Ultimate, From::Ultimate, At::Champion, Turn::Facing, Made::ForAllPlayers, Arms::TowerThenTarget},
-    {Op::Ultimate, From::UltimateEffect, At::AimEnemy, Turn::Zero, Made::ForAllPlayers, Arms::None, Parent::AimEnemy},
+    {Op::Ultimate, From::Ultimate, At::Champion, Turn::Facing, Made::ForAllPlayers,
+     Arms::TowerThenTarget},
+    {Op::Ultimate, From::UltimateEffect, At::AimEnemy, Turn::Zero, Made::ForAllPlayers, Arms::None,
+     Parent::AimEnemy},
 };
 
 }  // namespace

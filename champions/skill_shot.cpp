@@ -97,8 +97,8 @@ void SkillShot::Strike(core::EnemyBase& enemy, bool truncated, float factor) {
   // grade it had.
   const core::TowerBase& t = *tower;
   // The bonus as a float, divided as a float (4 / 3 = 1.333...; a divisor of 1 keeps it).
-  const float ratio = static_cast<float>(t.SynergySkillDamage()) / row_.divisor +
-                      static_cast<float>(row_.n);
+  const float ratio =
+      static_cast<float>(t.SynergySkillDamage()) / row_.divisor + static_cast<float>(row_.n);
   const core::Item* weapon = t.Weapon().get();
   if (weapon && weapon->kind == core::ItemKind::Dranomium) {
     enemy.HitWithCritical(tower, ratio, kTomeCriticalBonus);

@@ -49,11 +49,13 @@ constexpr Name<int32_t> kDebuffs[] = {{"none", -1},
                                       {"stun", core::EnemyBase::kStun},
                                       {"slow", core::EnemyBase::kSlow},
                                       {"airborne", core::EnemyBase::kAirborne}};
-constexpr Name<HitEffectAt> kPlacements[] = {
-    {"none", HitEffectAt::None},         {"target", HitEffectAt::Target},
-    {"own", HitEffectAt::Own},           {"onMiss", HitEffectAt::OnMiss},
-    {"perEnemy", HitEffectAt::PerEnemy}, {"childOfTarget", HitEffectAt::ChildOfTarget},
-    {"childOfEach", HitEffectAt::ChildOfEach}};
+constexpr Name<HitEffectAt> kPlacements[] = {{"none", HitEffectAt::None},
+                                             {"target", HitEffectAt::Target},
+                                             {"own", HitEffectAt::Own},
+                                             {"onMiss", HitEffectAt::OnMiss},
+                                             {"perEnemy", HitEffectAt::PerEnemy},
+                                             {"childOfTarget", HitEffectAt::ChildOfTarget},
+                                             {"childOfEach", HitEffectAt::ChildOfEach}};
 constexpr const char* kFieldNames[kFields] = {"skill", "ultimate", "skillEffect", "ultimateEffect",
                                               "ultimateEffect2"};
 constexpr Name<From> kShotFields[] = {{"skill", From::Skill}, {"ultimate", From::Ultimate}};
@@ -220,8 +222,8 @@ void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   name = std::string(core::ChampionObjectName(c)) + name;
   const bool networked = kind.use[FieldIndex(field)] == Use::All;
-  Keep(e, kind, c, field,
-       travels ? Travel(name, entry, networked) : Effect(name, entry, networked), fieldAt);
+  Keep(e, kind, c, field, travels ? Travel(name, entry, networked) : Effect(name, entry, networked),
+       fieldAt);
 }
 
 void Load(engine::Engine& e, SkillTable& table, const std::string& path) {

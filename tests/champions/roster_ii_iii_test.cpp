@@ -225,9 +225,9 @@ TEST_F(Rosters, QuisellesUltimateStrikesAroundItselfWithTwoEffectsAtEachEnemy) {
   };
   tower->SetGrade(2);
   tower->SetWeapon(Weapon(ItemKind::FrozenGauntlet));
-  for (const Case& c : {Case{"two of three near", {{1.9f, 0}, {0, -0.5f}, {2.5f, 0}}, false, 2},
-                        Case{"none near", {{0, 2.5f}}, false, 0},
-                        Case{"champion sold", {{0, 0.5f}}, true, 1}}) {
+  for (const Case& c :
+       {Case{"two of three near", {{1.9f, 0}, {0, -0.5f}, {2.5f, 0}}, false, 2},
+        Case{"none near", {{0, 2.5f}}, false, 0}, Case{"champion sold", {{0, 0.5f}}, true, 1}}) {
     SCOPED_TRACE(c.what);
     std::vector<EnemyBase*> foes;
     for (Vec3 at : c.foes) foes.push_back(&Foe(at));
@@ -253,10 +253,9 @@ TEST_F(Rosters, QuisellesUltimateStrikesAroundItselfWithTwoEffectsAtEachEnemy) {
       EXPECT_EQ(Lost(*foes[i]), c.sold ? 0 : 20);
     }
     // The frost burst of the item the champion had, at each enemy within 1 of the strike.
-    const size_t frost =
-        std::count_if(foes.begin(), foes.end(), [](EnemyBase* x) {
-          return x->transform().position().xy().Length() <= 1.0f;
-        });
+    const size_t frost = std::count_if(foes.begin(), foes.end(), [](EnemyBase* x) {
+      return x->transform().position().xy().Length() <= 1.0f;
+    });
     EXPECT_EQ(Live(e, "FrostBurst").size(), frost);
     if (c.sold) break;
     Clear();
@@ -395,18 +394,26 @@ TEST_F(RosterOperations, TravellingEffectsAreTurnedTheirOwnWaysAndAimedAtTheEnem
     size_t effect;
   };
   const std::vector<Case> cases = {
-      {"Tolgar", [&]() -> ChampionBase& {
+      {"Tolgar",
+       [&]() -> ChampionBase& {
          return Make<Tolgar, TolgarSkill, TolgarUltimate>(Champion::Tolgar);
-       }, true, 0.0f, 1},
-      {"Ondrel", [&]() -> ChampionBase& {
+       },
+       true, 0.0f, 1},
+      {"Ondrel",
+       [&]() -> ChampionBase& {
          return Make<Ondrel, OndrelSkill, OndrelUltimate>(Champion::Ondrel);
-       }, true, 180.0f, 1},
-      {"Korvel (zero)", [&]() -> ChampionBase& {
+       },
+       true, 180.0f, 1},
+      {"Korvel (zero)",
+       [&]() -> ChampionBase& {
          return Make<Korvel, KorvelSkill, KorvelUltimate>(Champion::Korvel);
-       }, true, 0.0f, 1},
-      {"Vinthra (facing)", [&]() -> ChampionBase& {
+       },
+       true, 0.0f, 1},
+      {"Vinthra (facing)",
+       [&]() -> ChampionBase& {
          return Make<Vinthra, VinthraSkill, VinthraUltimate>(Champion::Vinthra);
-       }, false, 90.0f, 1},
+       },
+       false, 90.0f, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

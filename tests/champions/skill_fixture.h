@@ -91,7 +91,7 @@ class Skills : public enemy_test::Battle {
 };
 
 inline ShotRow Row(Shape s, float radius, int32_t n, int32_t debuff, float factor,
-            HitEffectAt at = HitEffectAt::None) {
+                   HitEffectAt at = HitEffectAt::None) {
   return {s, radius, n, debuff, factor, at};
 }
 
