@@ -11,7 +11,8 @@
 //   D SingleStrike  instant single-target strike: on its first frame its target, when one of
 //                   the target's colliders is where the strike stands
 //
-// A hit is the skill ratio SynergySkillDamage + N of the champion (read when the hit lands),
+// A hit is the skill ratio SynergySkillDamage / divisor + N of the champion (read when the hit
+// lands; the divisor is 1 but for the rows that take a third),
 // a critical roll with 30 extra points when the champion holds the tome item (드라노미움), then
 // the row's debuff of (Grade x 0.15 + 0.6) x K ticks (in floats; the arrival of shape B
 // truncates the same product taken in doubles to whole ticks). After its hits a shape runs
