@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "champions/travelling_effect.h"
 #include "core/arrow_base.h"
 #include "core/champion_kinds.h"
 #include "core/global.h"
@@ -71,10 +72,14 @@ void ChampionBase::RunOperation(Row::Op op) {
   if (!core::ActsOnSwing(*this)) return;
   engine::GameObject* aim = core::AimEnemy(*this);
   if (!aim) return;
+  RunRows(op, aim);
+}
+
+void ChampionBase::RunRows(Row::Op op, engine::GameObject* aim) {
   engine::Engine& e = *engine();
   // Positions and rotations as they are when the operation runs.
   const engine::Vec3 own = transform().position();
-  const engine::Vec3 enemyAt = aim->transform().position();
+  const engine::Vec3 enemyAt = aim ? aim->transform().position() : own;
   const engine::Quat ownRotation = transform().rotation();
   std::vector<engine::Handle<core::ArrowBase>> aimLater;
   for (const Row& row : Operations()) {
@@ -85,7 +90,14 @@ void ChampionBase::RunOperation(Row::Op op) {
                  FieldName(row.from) + " template");
       continue;
     }
-    const engine::Vec3 at = row.at == Row::At::Champion ? own : enemyAt;
+    if (!aim && NeedsAimEnemy(row)) {
+      e.LogError(std::string("'") + core::KindOf(champ).objectName + "': the " +
+                 FieldName(row.from) + " row needs an aim enemy");
+      continue;
+    }
+    engine::Vec3 at = row.at == Row::At::Champion ? own : enemyAt;
+    at.x += row.offset.x;
+    at.y += row.offset.y;
     engine::Quat rotation = core::G(e).zeroRotation;
     switch (row.turn) {
       case Row::Turn::Zero:
@@ -118,6 +130,13 @@ void ChampionBase::RunOperation(Row::Op op) {
         break;
       case Row::Arms::TowerThenTarget:
         if (core::ArrowBase* a = core::Arm(made, *this, nullptr)) aimLater.emplace_back(a);
+        break;
+      case Row::Arms::TravelTarget:
+        if (auto* travel = made->GetComponent<BuldarUltimateEffect>()) {
+          travel->target = aim->handle();
+        } else {
+          e.LogError(std::string("'") + made->name() + "' carries no travelling effect");
+        }
         break;
     }
     if (row.parent == Row::Parent::AimEnemy) made->transform().SetParent(aim, true);

@@ -28,8 +28,9 @@ struct OperationRow {
   enum class Turn : uint8_t { Zero, Own, Facing, FacingPlus90, FacingMinus90 };
   enum class Made : uint8_t { Locally, ForAllPlayers };
   // What the creator sets on the projectile: nothing (an effect), its champion, its champion
-  // and enemy, or its champion now and its enemy once the operation's later rows have run.
-  enum class Arms : uint8_t { None, Tower, TowerTarget, TowerThenTarget };
+  // and enemy, or its champion now and its enemy once the operation's later rows have run;
+  // `TravelTarget`: the aim enemy becomes the `target` of a travelling effect.
+  enum class Arms : uint8_t { None, Tower, TowerTarget, TowerThenTarget, TravelTarget };
   enum class Parent : uint8_t { None, AimEnemy };  // made a child of it, keeping its place
 
   Op op;
@@ -39,7 +40,17 @@ struct OperationRow {
   Made made;
   Arms arms;
   Parent parent = Parent::None;
+  engine::Vec2 offset{};  // added to the place (x and y; z stays)
 };
+
+// Whether a row reads the aim enemy: its place, its turn or what it sets.
+constexpr bool NeedsAimEnemy(const OperationRow& r) {
+  return r.at == OperationRow::At::AimEnemy || r.turn == OperationRow::Turn::Facing ||
+         r.turn == OperationRow::Turn::FacingPlus90 ||
+         r.turn == OperationRow::Turn::FacingMinus90 || r.arms == OperationRow::Arms::TowerTarget ||
+         r.arms == OperationRow::Arms::TowerThenTarget ||
+         r.arms == OperationRow::Arms::TravelTarget || r.parent == OperationRow::Parent::AimEnemy;
+}
 
 // Short names for the rows in the class files (`using namespace champions::ops;`).
 namespace ops {
@@ -72,6 +83,9 @@ class ChampionBase : public core::TowerBase {
  protected:
   // Runs the rows of `op`: nothing on the other player's copy or without an aim enemy.
   void RunOperation(OperationRow::Op op);
+  // Runs the rows of `op` for `aim` (which an operation that needs no aim enemy leaves null:
+  // a row that reads it is then an error line and makes nothing). No ownership test.
+  void RunRows(OperationRow::Op op, engine::GameObject* aim);
 };
 
 }  // namespace champions

@@ -8,6 +8,16 @@
 #include "champions/hubbok.h"
 #include "champions/kestor.h"
 #include "champions/pelmi.h"
+// Rosters II and III.
+#include "champions/buldar.h"
+#include "champions/korvel.h"
+#include "champions/mavo.h"
+#include "champions/olvane.h"
+#include "champions/ondrel.h"
+#include "champions/quiselle.h"
+#include "champions/serwen.h"
+#include "champions/tolgar.h"
+#include "champions/vinthra.h"
 #include "core/champion_kinds.h"
 
 namespace champions {
@@ -36,26 +46,26 @@ constexpr std::array<Entry, core::kChampCount> kRoster = {{
     {Champion::Hubbok, &Make<Hubbok>},
     {Champion::Kestor, &Make<Kestor>},
     {Champion::Pimbo, &Make<ChampionBase>},
-    {Champion::Buldar, &Make<ChampionBase>},
-    {Champion::Olvane, &Make<ChampionBase>},
-    {Champion::Serwen, &Make<ChampionBase>},
-    {Champion::Quiselle, &Make<ChampionBase>},
+    {Champion::Buldar, &Make<Buldar>},
+    {Champion::Olvane, &Make<Olvane>},
+    {Champion::Serwen, &Make<Serwen>},
+    {Champion::Quiselle, &Make<Quiselle>},
     {Champion::Tobrin, &Make<ChampionBase>},
     {Champion::Drevik, &Make<ChampionBase>},
     {Champion::Lirien, &Make<ChampionBase>},
-    {Champion::Mavo, &Make<ChampionBase>},
-    {Champion::Korvel, &Make<ChampionBase>},
+    {Champion::Mavo, &Make<Mavo>},
+    {Champion::Korvel, &Make<Korvel>},
     {Champion::Delmok, &Make<ChampionBase>},
     {Champion::PimboHouse, &Make<core::TowerBase>},
     {Champion::GoldBar, &Make<core::TowerBase>},
     {Champion::Grovek, &Make<Grovek>},
-    {Champion::Vinthra, &Make<ChampionBase>},
-    {Champion::Tolgar, &Make<ChampionBase>},
+    {Champion::Vinthra, &Make<Vinthra>},
+    {Champion::Tolgar, &Make<Tolgar>},
     {Champion::Ludmi, &Make<ChampionBase>},
     {Champion::Pelmi, &Make<Pelmi>},
     {Champion::Faskel, &Make<ChampionBase>},
     {Champion::Hadvel, &Make<Hadvel>},
-    {Champion::Ondrel, &Make<ChampionBase>},
+    {Champion::Ondrel, &Make<Ondrel>},
     {Champion::GoldenClub, &Make<core::TowerBase>},
     {Champion::Belvorn, &Make<ChampionBase>},
     {Champion::GoldenKeg, &Make<core::TowerBase>},

@@ -24,9 +24,11 @@ bool ShapeTakes(Shape s, HitEffectAt at) {
   if (at == HitEffectAt::None) return true;
   switch (s) {
     case Shape::AreaStrike:
-      return at == HitEffectAt::Own || at == HitEffectAt::PerEnemy;
+      return at == HitEffectAt::Own || at == HitEffectAt::PerEnemy ||
+             at == HitEffectAt::ChildOfEach;
     case Shape::AreaHoming:
-      return at == HitEffectAt::Target || at == HitEffectAt::Own || at == HitEffectAt::PerEnemy;
+      return at == HitEffectAt::Target || at == HitEffectAt::Own || at == HitEffectAt::PerEnemy ||
+             at == HitEffectAt::ChildOfEach;
     case Shape::SingleHoming:
       return at == HitEffectAt::Target || at == HitEffectAt::Own ||
              at == HitEffectAt::ChildOfTarget;
@@ -89,12 +91,14 @@ const ShotRow* SkillShot::RowOrEnd() {
   return nullptr;
 }
 
-void SkillShot::Strike(core::EnemyBase& enemy, bool truncated) {
+void SkillShot::Strike(core::EnemyBase& enemy, bool truncated, float factor) {
   if (tower.empty()) return;
   // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
   // grade it had.
   const core::TowerBase& t = *tower;
-  const float ratio = static_cast<float>(t.SynergySkillDamage()) + static_cast<float>(row_.n);
+  // The bonus as a float, divided as a float (4 / 3 = 1.333...; a divisor of 1 keeps it).
+  const float ratio =
+      static_cast<float>(t.SynergySkillDamage()) / row_.divisor + static_cast<float>(row_.n);
   const core::Item* weapon = t.Weapon().get();
   if (weapon && weapon->kind == core::ItemKind::Dranomium) {
     enemy.HitWithCritical(tower, ratio, kTomeCriticalBonus);
@@ -102,10 +106,16 @@ void SkillShot::Strike(core::EnemyBase& enemy, bool truncated) {
     enemy.Hit(tower, ratio);
   }
   if (row_.debuff >= 0)
-    enemy.Debuff(tower, row_.debuff, DebuffTicks(t.Grade(), row_.factor, truncated));
+    enemy.Debuff(tower, row_.debuff,
+                 DebuffTicks(t.Grade(), factor < 0.0f ? row_.factor : factor, truncated));
 }
 
-int SkillShot::Burst(bool truncated) {
+void SkillShot::Struck(core::EnemyBase& enemy, engine::Vec3 where) {
+  if (row_.hitEffect == HitEffectAt::PerEnemy) ShowHitEffect(where);
+  if (row_.hitEffect == HitEffectAt::ChildOfEach) ShowHitEffect(where, &enemy.gameObject());
+}
+
+int SkillShot::Burst(bool truncated, float factor) {
   const engine::Vec3 at = transform().position();
   // Hits send calls and may kill: pick the enemies before the first hit.
   std::vector<engine::Handle<core::EnemyBase>> struck;
@@ -116,8 +126,8 @@ int SkillShot::Burst(bool truncated) {
   for (const auto& e : struck) {
     if (!e || e->dead) continue;
     const engine::Vec3 where = e->transform().position();
-    Strike(*e, truncated);
-    if (row_.hitEffect == HitEffectAt::PerEnemy) ShowHitEffect(where);
+    Strike(*e, truncated, factor);
+    if (e) Struck(*e, where);
     ++n;
   }
   return n;
@@ -128,14 +138,18 @@ core::EnemyBase* SkillShot::ArrivedEnemy() const {
 }
 
 void SkillShot::ShowHitEffect(engine::Vec3 at, engine::GameObject* parent) {
-  if (!hitEffect) return;
+  ShowEffect(hitEffect, at, core::G(*engine()).zeroRotation, parent);
+}
+
+void SkillShot::ShowEffect(const engine::Handle<engine::GameObject>& effect, engine::Vec3 at,
+                           engine::Quat rotation, engine::GameObject* parent) {
+  if (!effect) return;
   engine::Engine& e = *engine();
-  const engine::Quat zero = core::G(e).zeroRotation;
   engine::Handle<engine::GameObject> o;
   if (Multi() && !tower.empty()) {
-    o = e.network().Instantiate(core::NetworkName(*hitEffect, tower->champ), at, zero);
+    o = e.network().Instantiate(core::NetworkName(*effect, tower->champ), at, rotation);
   } else {
-    o = e.Instantiate(*hitEffect, at, zero);
+    o = e.Instantiate(*effect, at, rotation);
   }
   if (o && parent) o->transform().SetParent(parent, true);
 }
@@ -170,7 +184,7 @@ void AreaHoming::Update() {
   // Reached: the truncated duration, the effect at the target. Lost: where it stands.
   const engine::Vec3 own = transform().position();
   const engine::Vec3 at = lost ? own : target->transform().position();
-  Burst(!lost);
+  Burst(!lost, lost && row->lostFactor > 0.0f ? row->lostFactor : -1.0f);
   if (row->hitEffect == HitEffectAt::Target) ShowHitEffect(at);
   if (row->hitEffect == HitEffectAt::Own) ShowHitEffect(own);
   SkillItemEffect(false);

@@ -11,7 +11,8 @@
 //   D SingleStrike  instant single-target strike: on its first frame its target, when one of
 //                   the target's colliders is where the strike stands
 //
-// A hit is the skill ratio SynergySkillDamage + N of the champion (read when the hit lands),
+// A hit is the skill ratio SynergySkillDamage / divisor + N of the champion (read when the hit
+// lands; the divisor is 1 but for the rows that take a third),
 // a critical roll with 30 extra points when the champion holds the tome item (드라노미움), then
 // the row's debuff of (Grade x 0.15 + 0.6) x K ticks (in floats; the arrival of shape B
 // truncates the same product taken in doubles to whole ticks). After its hits a shape runs
@@ -48,16 +49,20 @@ enum class HitEffectAt : int32_t {
   OnMiss,         // only when a single-target strike misses, at its own position
   PerEnemy,       // at each enemy struck
   ChildOfTarget,  // on a hit, at the target, made a child of it
+  ChildOfEach,    // at each enemy struck, made a child of it
 };
 
 // One row of the projectile table.
 struct ShotRow {
   Shape shape = Shape::AreaStrike;
   float radius = 0.0f;  // R of the area shapes
-  int32_t n = 0;        // the skill ratio is SynergySkillDamage + n
+  int32_t n = 0;        // the skill ratio is SynergySkillDamage / divisor + n
   int32_t debuff = -1;  // -1 none, else core::EnemyBase::kStun, kSlow or kAirborne
   float factor = 0.0f;  // K: the debuff lasts (Grade x 0.15 + 0.6) x K ticks
   HitEffectAt hitEffect = HitEffectAt::None;
+  float divisor = 1.0f;     // the skill damage bonus is divided by it, as a float
+  float lostFactor = 0.0f;  // K of a homing area burst that lost its target; 0: `factor`
+  float delay = 0.0f;       // ticks a delayed strike waits (a class that counts one)
 };
 
 // Whether a shape places its hit effect this way.
@@ -89,18 +94,29 @@ class SkillShot : public core::ArrowBase {
   // The row read at creation; null when the table has none for this class (an error line;
   // the projectile then ends on its first frame without effect).
   const ShotRow* Row() const { return hasRow_ ? &row_ : nullptr; }
+  // A class with a second effect template returns its field (content fills it).
+  virtual engine::Handle<engine::GameObject>* SecondHitEffect() { return nullptr; }
+  // Whether the class counts the row's delay before it strikes.
+  virtual bool CountsDelay() const { return false; }
 
  protected:
-  // Hits `enemy` with the skill ratio (the tome rule), then gives it the row's debuff.
-  void Strike(core::EnemyBase& enemy, bool truncated);
-  // Every live "Enemy" within the row's radius of the projectile, struck in query order (with
-  // a hit effect at each when the row says so). Returns how many.
-  int Burst(bool truncated);
+  // Hits `enemy` with the skill ratio (the tome rule), then gives it the row's debuff of
+  // factor K (the row's own unless given).
+  void Strike(core::EnemyBase& enemy, bool truncated, float factor = -1.0f);
+  // Every live "Enemy" within the row's radius of the projectile, struck in query order, each
+  // followed by Struck. Returns how many.
+  int Burst(bool truncated, float factor = -1.0f);
+  // After each enemy of a burst took its hit and debuff (`where`: its place before the hit):
+  // the hit effect there when the row places one at each enemy.
+  virtual void Struck(core::EnemyBase& enemy, engine::Vec3 where);
   // The live enemy of `target` when one of its colliders is at the projectile's position.
   core::EnemyBase* ArrivedEnemy() const;
   // The hit effect at `at`, for all players under the network name of the firing champion;
   // made a child of `parent` (keeping its place) when given.
   void ShowHitEffect(engine::Vec3 at, engine::GameObject* parent = nullptr);
+  // The same for any effect template of the projectile, in `rotation`.
+  void ShowEffect(const engine::Handle<engine::GameObject>& effect, engine::Vec3 at,
+                  engine::Quat rotation, engine::GameObject* parent = nullptr);
   // The row, or the end of a projectile without one (returns null then).
   const ShotRow* RowOrEnd();
 

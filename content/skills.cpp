@@ -10,6 +10,7 @@
 #include "champions/roster.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
+#include "champions/travelling_effect.h"
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
@@ -48,10 +49,13 @@ constexpr Name<int32_t> kDebuffs[] = {{"none", -1},
                                       {"stun", core::EnemyBase::kStun},
                                       {"slow", core::EnemyBase::kSlow},
                                       {"airborne", core::EnemyBase::kAirborne}};
-constexpr Name<HitEffectAt> kPlacements[] = {
-    {"none", HitEffectAt::None},         {"target", HitEffectAt::Target},
-    {"own", HitEffectAt::Own},           {"onMiss", HitEffectAt::OnMiss},
-    {"perEnemy", HitEffectAt::PerEnemy}, {"childOfTarget", HitEffectAt::ChildOfTarget}};
+constexpr Name<HitEffectAt> kPlacements[] = {{"none", HitEffectAt::None},
+                                             {"target", HitEffectAt::Target},
+                                             {"own", HitEffectAt::Own},
+                                             {"onMiss", HitEffectAt::OnMiss},
+                                             {"perEnemy", HitEffectAt::PerEnemy},
+                                             {"childOfTarget", HitEffectAt::ChildOfTarget},
+                                             {"childOfEach", HitEffectAt::ChildOfEach}};
 constexpr const char* kFieldNames[kFields] = {"skill", "ultimate", "skillEffect", "ultimateEffect",
                                               "ultimateEffect2"};
 constexpr Name<From> kShotFields[] = {{"skill", From::Skill}, {"ultimate", From::Ultimate}};
@@ -64,6 +68,7 @@ enum class Use { None, Local, All };
 
 struct KindSkills {
   std::array<Use, kFields> use{};
+  std::array<bool, kFields> travels{};  // the rows aim a travelling effect made from it
   std::array<engine::Handle<engine::GameObject>, kFields> templates;
 };
 
@@ -109,9 +114,20 @@ Template Effect(const std::string& name, const Reader& from, bool networked) {
                     networked);
 }
 
+// A travelling effect: its sprite and its speed in units per tick; its owner removes it.
+Template Travel(const std::string& name, const Reader& from, bool networked) {
+  auto t = engine::Engine::NewTemplate(name);
+  // The identity first: a copy made for all players is found by it.
+  if (networked) t->AddComponent<engine::NetworkView>();
+  t->AddComponent<champions::BuldarUltimateEffect>().speed =
+      from.FloatAbove("speed", 0.0f, kMaxSpeed);
+  parts::AddSprite(parts::Child(*t, "Sprite"), from.Text("sprite"), kSortingOrder);
+  return t;
+}
+
 void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
-  entry.Only({"class", "champion", "field", "shape", "radius", "n", "debuff", "factor", "hitEffect",
-              "speed", "sprite", "hit"});
+  entry.Only({"class", "champion", "field", "shape", "radius", "n", "divisor", "debuff", "factor",
+              "lostFactor", "hitEffect", "delay", "speed", "sprite", "hit", "hit2"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
@@ -127,11 +143,17 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     entry.At("radius").Fail("a single-target shape has no radius");
   }
   row.n = entry.Int("n", 0, 1000);
+  if (entry.Has("divisor")) row.divisor = entry.FloatAbove("divisor", 0.0f, 1000.0f);
   row.debuff = entry.Enum("debuff", kDebuffs);
   if (row.debuff >= 0) {
     row.factor = entry.FloatAbove("factor", 0.0f, 10000.0f);
   } else if (entry.Has("factor")) {
     entry.At("factor").Fail("a shot without a debuff has no factor");
+  }
+  if (auto at = entry.Find("lostFactor")) {
+    if (row.shape != Shape::AreaHoming || row.debuff < 0)
+      at->Fail("only a homing area shot with a debuff loses its target");
+    row.lostFactor = at->FloatAbove(0.0f, 10000.0f);
   }
   if (auto at = entry.Find("hitEffect")) {
     row.hitEffect = at->Enum(kPlacements);
@@ -155,6 +177,11 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   } else if (entry.Has("speed")) {
     entry.At("speed").Fail("an instant strike does not move");
   }
+  if (shot->CountsDelay()) {
+    row.delay = entry.FloatAbove("delay", 0.0f, 10000.0f);
+  } else if (entry.Has("delay")) {
+    entry.At("delay").Fail("'" + className + "' strikes at once");
+  }
   if (auto sprite = entry.Find("sprite"))
     parts::AddSprite(parts::Child(*t, "Sprite"), sprite->Text(), kSortingOrder);
 
@@ -168,20 +195,35 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     e.RegisterTemplate(core::NetworkName(*flash, c), flash);
     shot->hitEffect = engine::Handle<engine::GameObject>(flash);
   }
+  // The second effect of a class that has one, created like the first.
+  engine::Handle<engine::GameObject>* second = shot->SecondHitEffect();
+  const std::optional<Reader> hit2 = entry.Find("hit2");
+  if (hit2 && !second) hit2->Fail("'" + className + "' has no second hit effect");
+  if (!hit2 && second) entry.Fail("lacks 'hit2'");
+  if (hit2) {
+    hit2->Exactly({"sprite", "length"});
+    Template flash = Effect(className + "Hit2", *hit2, true);
+    e.RegisterTemplate(core::NetworkName(*flash, c), flash);
+    *second = engine::Handle<engine::GameObject>(flash);
+  }
   champions::ShotTable::Of(e).Set(className, row);
   Keep(e, kind, c, field, t, fieldAt);
 }
 
 void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
-  entry.Exactly({"champion", "field", "sprite", "length"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
   const From field = fieldAt.Enum(kEffectFields);
+  // A field the rows aim at an enemy is a travelling effect (a speed, no clip).
+  const bool travels = kind.travels[FieldIndex(field)];
+  entry.Exactly({"champion", "field", "sprite", travels ? "speed" : "length"});
   std::string name = fieldAt.Text();
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   name = std::string(core::ChampionObjectName(c)) + name;
-  Keep(e, kind, c, field, Effect(name, entry, kind.use[FieldIndex(field)] == Use::All), fieldAt);
+  const bool networked = kind.use[FieldIndex(field)] == Use::All;
+  Keep(e, kind, c, field, travels ? Travel(name, entry, networked) : Effect(name, entry, networked),
+       fieldAt);
 }
 
 void Load(engine::Engine& e, SkillTable& table, const std::string& path) {
@@ -192,6 +234,7 @@ void Load(engine::Engine& e, SkillTable& table, const std::string& path) {
     KindSkills& kind = table.kinds[static_cast<size_t>(k)];
     for (const OperationRow& r : RowsOf(core::ChampionFromIndex(k))) {
       Use& u = kind.use[FieldIndex(r.from)];
+      if (r.arms == OperationRow::Arms::TravelTarget) kind.travels[FieldIndex(r.from)] = true;
       if (r.made == OperationRow::Made::ForAllPlayers) {
         u = Use::All;
       } else if (u == Use::None) {

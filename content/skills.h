@@ -3,11 +3,15 @@
 //
 // "shots": one entry per projectile class: the class (as champions/roster.cpp registers it),
 // the kind that fires it and the champion field it fills ("skill" or "ultimate"), its row of
-// the projectile table (shape, radius, n, debuff, factor, hitEffect) and its template (speed in
-// units per tick for the homing shapes, an optional sprite, and the hit effect's sprite and
-// clip length exactly when the row places one).
+// the projectile table (shape, radius, n, an optional divisor of the skill damage bonus, debuff,
+// factor, an optional lostFactor of a homing area shot, hitEffect, and the delay of a class that
+// counts one) and its template (speed in units per tick for the homing shapes, an optional
+// sprite, the hit effect's sprite and clip length exactly when the row places one, and "hit2"
+// exactly for a class with a second hit effect).
 // "effects": a kind's effect templates ("skillEffect", "ultimateEffect", "ultimateEffect2").
-// Every effect and hit effect is a burst that grows, fades and removes itself (SelfDestroy).
+// Every effect and hit effect is a burst that grows, fades and removes itself (SelfDestroy),
+// except a travelling effect (a field the kind's rows aim at the enemy): a sprite and a speed
+// in units per tick, removed by its owner after its time.
 //
 // A template that a kind's operation rows create for all players carries a network identity
 // and is registered under its network name, its object name followed by the champion index

@@ -21,6 +21,7 @@
 #include "core/enemy_base.h"
 #include "core/item.h"
 #include "core/tower_base.h"
+#include "tests/champions/skill_fixture.h"
 #include "tests/core/enemy_fixture.h"
 
 namespace {
@@ -40,74 +41,10 @@ class FixtureBolt : public champions::SingleHoming {
   RANDEF_COMPONENT(FixtureBolt, champions::SingleHoming)
 };
 
-std::shared_ptr<core::Item> Weapon(ItemKind kind) {
-  auto item = std::make_shared<core::Item>();
-  item->kind = kind;
-  return item;
-}
-
-std::vector<GameObject*> Live(const engine::Engine& e, const std::string& name) {
-  std::vector<GameObject*> r;
-  for (const auto& o : e.objects())
-    if (!o->destroyed() && o->name() == name) r.push_back(o.get());
-  return r;
-}
-
-class Skills : public enemy_test::Battle {
- protected:
-  std::shared_ptr<GameObject> still;  // an enemy that stands where it is put
-  std::shared_ptr<GameObject> hit;    // a hit effect that stays
-
-  void SetUp() override {
-    Battle::SetUp();
-    still = MakeEnemyTemplate("Still", 10000, 0.0f);
-    hit = engine::Engine::NewTemplate("Hit");
-    content::PlaceItemEffects(e, m->itemEffects);
-    tower->transform().SetPosition({0, -3, 0});
-    tower->SetGrade(1);
-  }
-
-  EnemyBase& Foe(Vec3 at) { return Spawn(at, still); }
-
-  // A projectile of class T with its row in the table, created at `at` for the fixture's
-  // champion (and aimed at `enemy` when given).
-  template <class T>
-  T& Fire(const ShotRow& row, Vec3 at, EnemyBase* enemy = nullptr, float speed = 0.1f) {
-    champions::ShotTable::Of(e).Set(T::StaticType().name, row);
-    auto t = engine::Engine::NewTemplate(T::StaticType().name);
-    auto& c = t->template AddComponent<T>();
-    c.speed = speed;
-    c.hitEffect = Handle<GameObject>(hit);
-    templates.push_back(t);
-    auto o = e.Instantiate(*t, at, Quat::Identity());
-    T& shot = *o->template GetComponent<T>();
-    shot.SetTower(Tower());
-    if (enemy) shot.SetTarget(enemy->gameObject().handle());
-    return shot;
-  }
-
-  std::vector<std::string> Damage() const {
-    std::vector<std::string> r;
-    for (const auto& s : Texts()) r.push_back(s.text);
-    return r;
-  }
-  static float Slowed(const EnemyBase& x) { return x.debuff[EnemyBase::kSlow]; }
-  static int Lost(const EnemyBase& x) { return x.maxHp - x.HP(); }
-  // Steps until `o` is gone (at most `frames`); returns the frames taken.
-  int StepUntilGone(const Handle<GameObject>& o, int frames = 120) {
-    int n = 0;
-    while (o.alive() && n < frames) {
-      e.StepFixed();
-      ++n;
-    }
-    return n;
-  }
-};
-
-ShotRow Row(Shape s, float radius, int32_t n, int32_t debuff, float factor,
-            HitEffectAt at = HitEffectAt::None) {
-  return {s, radius, n, debuff, factor, at};
-}
+using skill_test::Live;
+using skill_test::Row;
+using skill_test::Skills;
+using skill_test::Weapon;
 
 constexpr int32_t kSlow = EnemyBase::kSlow;
 

@@ -41,9 +41,9 @@ struct Outcome {
   int dividers = 0;
 };
 
-// Ten picks, two per panel in the draft's order (skin-kind roster positions): the five kinds
-// with skills (Hubbok, Kestor; Grovek, Hadvel; Pelmi) among them.
-inline constexpr int32_t kDraft[10] = {0, 1, 12, 18, 4, 10, 16, 5, 2, 6};
+// Ten picks, two per panel in the draft's order (skin-kind roster positions), every one a kind
+// with skills: Hubbok, Buldar; Korvel, Grovek; Olvane, Vinthra; Serwen, Pelmi; Quiselle, Ondrel.
+inline constexpr int32_t kDraft[10] = {0, 3, 11, 12, 4, 13, 5, 16, 6, 19};
 
 inline core::TowerBase* PieceOf(engine::GameObject* o) {
   return o && !o->destroyed() ? o->GetComponent<core::TowerBase>() : nullptr;

@@ -103,6 +103,22 @@ TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
       {"skills.json", LoadSkills, R"("radius": 0.66, "n": 2, "debuff": "none")",
        R"("radius": 0.66, "n": 2, "debuff": "none", "factor": 10)",
        "/shots/6/factor: a shot without a debuff has no factor"},
+      // a delay, a second hit effect or a factor for a lost target where the class has none,
+      // a delayed strike or a second hit effect missing, a travelling effect with a clip
+      {"skills.json", LoadSkills,
+       R"("debuff": "none", "hitEffect": "own", "hit": {"sprite": "effect.olvaneHit")",
+       R"("debuff": "none", "delay": 3, "hitEffect": "own", "hit": {"sprite": "effect.olvaneHit")",
+       "/delay: 'OlvaneSkill' strikes at once"},
+      {"skills.json", LoadSkills, R"("factor": 45, "delay": 25)", R"("factor": 45)",
+       "/shots/27: missing \"delay\""},
+      {"skills.json", LoadSkills,
+       R"(, "hit2": {"sprite": "effect.quiselleUltimateHit2", "length": 0.4})", "",
+       "/shots/21: lacks 'hit2'"},
+      {"skills.json", LoadSkills, R"("n": 2, "debuff": "stun", "factor": 30,)",
+       R"("n": 2, "debuff": "stun", "factor": 30, "lostFactor": 40,)",
+       "/lostFactor: only a homing area shot with a debuff loses its target"},
+      {"skills.json", LoadSkills, R"("sprite": "travel.korvel", "speed": 0.125)",
+       R"("sprite": "travel.korvel", "length": 0.5)", "unknown key \"length\""},
   };
   TempDir dir;
   for (const auto& c : cases) {
