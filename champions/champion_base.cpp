@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "champions/travelling_effect.h"
 #include "core/arrow_base.h"
 #include "core/champion_kinds.h"
 #include "core/global.h"
@@ -13,22 +14,6 @@ namespace champions {
 namespace {
 
 using Row = OperationRow;
-
-const engine::Handle<engine::GameObject>& TemplateOf(const ChampionBase& c, Row::From f) {
-  switch (f) {
-    case Row::From::Skill:
-      return c.skill;
-    case Row::From::Ultimate:
-      return c.ultimate;
-    case Row::From::SkillEffect:
-      return c.skillEffect;
-    case Row::From::UltimateEffect:
-      return c.ultimateEffect;
-    case Row::From::UltimateEffect2:
-      break;
-  }
-  return c.ultimateEffect2;
-}
 
 const char* FieldName(Row::From f) {
   switch (f) {
@@ -41,9 +26,19 @@ const char* FieldName(Row::From f) {
     case Row::From::UltimateEffect:
       return "ultimateEffect";
     case Row::From::UltimateEffect2:
+      return "ultimateEffect2";
+    case Row::From::Skill2:
+      return "skill2";
+    case Row::From::Skill3:
+      return "skill3";
+    case Row::From::SkillEffect1:
+      return "skillEffect1";
+    case Row::From::SkillEffect2:
+      return "skillEffect2";
+    case Row::From::SkillEffect3:
       break;
   }
-  return "ultimateEffect2";
+  return "skillEffect3";
 }
 
 }  // namespace
@@ -53,6 +48,23 @@ void ChampionBase::Describe(engine::Describer<ChampionBase>& d) {
       .Field("ultimateEffect", &ChampionBase::ultimateEffect)
       .Field("ultimateEffect2", &ChampionBase::ultimateEffect2);
   d.Method("Skill", &ChampionBase::Skill).Method("Ultimate", &ChampionBase::Ultimate);
+}
+
+engine::Handle<engine::GameObject>* ChampionBase::TemplateField(Row::From f) {
+  switch (f) {
+    case Row::From::Skill:
+      return &skill;
+    case Row::From::Ultimate:
+      return &ultimate;
+    case Row::From::SkillEffect:
+      return &skillEffect;
+    case Row::From::UltimateEffect:
+      return &ultimateEffect;
+    case Row::From::UltimateEffect2:
+      return &ultimateEffect2;
+    default:
+      return nullptr;
+  }
 }
 
 void ChampionBase::Update() {
@@ -71,18 +83,28 @@ void ChampionBase::RunOperation(Row::Op op) {
   if (!core::ActsOnSwing(*this)) return;
   engine::GameObject* aim = core::AimEnemy(*this);
   if (!aim) return;
+  RunRows(op, aim);
+}
+
+void ChampionBase::RunRows(Row::Op op, engine::GameObject* aim) {
   engine::Engine& e = *engine();
   // Positions and rotations as they are when the operation runs.
   const engine::Vec3 own = transform().position();
-  const engine::Vec3 enemyAt = aim->transform().position();
+  const engine::Vec3 enemyAt = aim ? aim->transform().position() : own;
   const engine::Quat ownRotation = transform().rotation();
   std::vector<engine::Handle<core::ArrowBase>> aimLater;
   for (const Row& row : Operations()) {
     if (row.op != op) continue;
-    const engine::Handle<engine::GameObject>& original = TemplateOf(*this, row.from);
-    if (!original) {
+    const engine::Handle<engine::GameObject>* field = TemplateField(row.from);
+    if (!field || !*field) {
       e.LogError(std::string("'") + core::KindOf(champ).objectName + "' has no " +
                  FieldName(row.from) + " template");
+      continue;
+    }
+    const engine::Handle<engine::GameObject>& original = *field;
+    if (!aim && NeedsAimEnemy(row)) {
+      e.LogError(std::string("'") + core::KindOf(champ).objectName + "': the " +
+                 FieldName(row.from) + " row needs an aim enemy");
       continue;
     }
     const engine::Vec3 at = row.at == Row::At::Champion ? own : enemyAt;
@@ -118,6 +140,13 @@ void ChampionBase::RunOperation(Row::Op op) {
         break;
       case Row::Arms::TowerThenTarget:
         if (core::ArrowBase* a = core::Arm(made, *this, nullptr)) aimLater.emplace_back(a);
+        break;
+      case Row::Arms::TravelTarget:
+        if (auto* travel = made->GetComponent<BuldarUltimateEffect>()) {
+          travel->target = aim->handle();
+        } else {
+          e.LogError(std::string("'") + made->name() + "' carries no travelling effect");
+        }
         break;
     }
     if (row.parent == Row::Parent::AimEnemy) made->transform().SetParent(aim, true);

@@ -20,16 +20,30 @@ namespace champions {
 
 // One object that an operation creates.
 struct OperationRow {
-  enum class Op : uint8_t { Skill, Ultimate };
-  // The champion's template it copies.
-  enum class From : uint8_t { Skill, Ultimate, SkillEffect, UltimateEffect, UltimateEffect2 };
+  // Skill1 to Skill3: the three skills of a kind whose controller plays three in a row.
+  enum class Op : uint8_t { Skill, Ultimate, Skill1, Skill2, Skill3 };
+  // The champion's template it copies. Skill2 to SkillEffect3 are fields of the one kind with
+  // three skills (ChampionBase::TemplateField).
+  enum class From : uint8_t {
+    Skill,
+    Ultimate,
+    SkillEffect,
+    UltimateEffect,
+    UltimateEffect2,
+    Skill2,
+    Skill3,
+    SkillEffect1,
+    SkillEffect2,
+    SkillEffect3,
+  };
   enum class At : uint8_t { Champion, AimEnemy };
   // Zero rotation, the champion's own, or the facing angle toward the aim enemy (+-90).
   enum class Turn : uint8_t { Zero, Own, Facing, FacingPlus90, FacingMinus90 };
   enum class Made : uint8_t { Locally, ForAllPlayers };
   // What the creator sets on the projectile: nothing (an effect), its champion, its champion
-  // and enemy, or its champion now and its enemy once the operation's later rows have run.
-  enum class Arms : uint8_t { None, Tower, TowerTarget, TowerThenTarget };
+  // and enemy, or its champion now and its enemy once the operation's later rows have run;
+  // `TravelTarget`: the aim enemy becomes the `target` of a travelling effect.
+  enum class Arms : uint8_t { None, Tower, TowerTarget, TowerThenTarget, TravelTarget };
   enum class Parent : uint8_t { None, AimEnemy };  // made a child of it, keeping its place
 
   Op op;
@@ -40,6 +54,15 @@ struct OperationRow {
   Arms arms;
   Parent parent = Parent::None;
 };
+
+// Whether a row reads the aim enemy: its place, its turn or what it sets.
+constexpr bool NeedsAimEnemy(const OperationRow& r) {
+  return r.at == OperationRow::At::AimEnemy || r.turn == OperationRow::Turn::Facing ||
+         r.turn == OperationRow::Turn::FacingPlus90 ||
+         r.turn == OperationRow::Turn::FacingMinus90 || r.arms == OperationRow::Arms::TowerTarget ||
+         r.arms == OperationRow::Arms::TowerThenTarget ||
+         r.arms == OperationRow::Arms::TravelTarget || r.parent == OperationRow::Parent::AimEnemy;
+}
 
 // Short names for the rows in the class files (`using namespace champions::ops;`).
 namespace ops {
@@ -68,10 +91,16 @@ class ChampionBase : public core::TowerBase {
   // The kind's operation rows, every operation's in order; none for a kind whose skills are
   // not written yet.
   virtual std::span<const OperationRow> Operations() const { return {}; }
+  // The champion's template field that rows name `f` (content fills it); null for a field the
+  // class does not have. A class with fields of its own adds them.
+  virtual engine::Handle<engine::GameObject>* TemplateField(OperationRow::From f);
 
  protected:
   // Runs the rows of `op`: nothing on the other player's copy or without an aim enemy.
   void RunOperation(OperationRow::Op op);
+  // Runs the rows of `op` for `aim` (which an operation that needs no aim enemy leaves null:
+  // a row that reads it is then an error line and makes nothing). No ownership test.
+  void RunRows(OperationRow::Op op, engine::GameObject* aim);
 };
 
 }  // namespace champions

@@ -91,16 +91,25 @@ const ShotRow* SkillShot::RowOrEnd() {
 
 void SkillShot::Strike(core::EnemyBase& enemy, bool truncated) {
   if (tower.empty()) return;
+  const float ratio =
+      static_cast<float>(tower->SynergySkillDamage()) + static_cast<float>(row_.n);
+  StrikeAtRatio(enemy, ratio, truncated);
+}
+
+void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated) {
+  if (tower.empty()) return;
   // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
   // grade it had.
   const core::TowerBase& t = *tower;
-  const float ratio = static_cast<float>(t.SynergySkillDamage()) + static_cast<float>(row_.n);
   const core::Item* weapon = t.Weapon().get();
-  if (weapon && weapon->kind == core::ItemKind::Dranomium) {
+  if (row_.criticalBonus >= 0) {
+    enemy.HitWithCritical(tower, ratio, row_.criticalBonus);
+  } else if (weapon && weapon->kind == core::ItemKind::Dranomium) {
     enemy.HitWithCritical(tower, ratio, kTomeCriticalBonus);
   } else {
     enemy.Hit(tower, ratio);
   }
+  if (row_.poisonTicks > 0) enemy.Poison(row_.poisonTicks, tower, row_.poisonRatio);
   if (row_.debuff >= 0)
     enemy.Debuff(tower, row_.debuff, DebuffTicks(t.Grade(), row_.factor, truncated));
 }

@@ -58,6 +58,12 @@ struct ShotRow {
   int32_t debuff = -1;  // -1 none, else core::EnemyBase::kStun, kSlow or kAirborne
   float factor = 0.0f;  // K: the debuff lasts (Grade x 0.15 + 0.6) x K ticks
   HitEffectAt hitEffect = HitEffectAt::None;
+  // After the hit: poison of `poisonTicks` ticks at ratio `poisonRatio` (0 ticks: none).
+  int32_t poisonTicks = 0;
+  float poisonRatio = 0.0f;
+  // -1: the tome rule; otherwise every hit is a critical roll with this many extra points,
+  // whatever item the champion holds.
+  int32_t criticalBonus = -1;
 };
 
 // Whether a shape places its hit effect this way.
@@ -91,8 +97,11 @@ class SkillShot : public core::ArrowBase {
   const ShotRow* Row() const { return hasRow_ ? &row_ : nullptr; }
 
  protected:
-  // Hits `enemy` with the skill ratio (the tome rule), then gives it the row's debuff.
+  // Hits `enemy` with the skill ratio (the tome rule or the row's critical bonus), then gives
+  // it the row's poison and debuff.
   void Strike(core::EnemyBase& enemy, bool truncated);
+  // The same with a ratio the class works out itself.
+  void StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated);
   // Every live "Enemy" within the row's radius of the projectile, struck in query order (with
   // a hit effect at each when the row says so). Returns how many.
   int Burst(bool truncated);

@@ -10,11 +10,14 @@
 #include "champions/roster.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
+#include "champions/tobrin.h"
+#include "champions/travelling_effect.h"
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
 #include "core/champion_kinds.h"
 #include "core/enemy_base.h"
+#include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "engine/json_table.h"
 #include "engine/network.h"
@@ -38,7 +41,7 @@ constexpr int kSortingOrder = 21;
 constexpr float kMaxSpeed = 10.0f;
 constexpr float kMaxLength = 10.0f;
 constexpr float kMaxRadius = 10.0f;
-constexpr size_t kFields = 5;  // the values of OperationRow::From
+constexpr size_t kFields = 10;  // the values of OperationRow::From
 
 constexpr Name<Shape> kShapes[] = {{"areaStrike", Shape::AreaStrike},
                                    {"homingArea", Shape::AreaHoming},
@@ -52,18 +55,24 @@ constexpr Name<HitEffectAt> kPlacements[] = {
     {"none", HitEffectAt::None},         {"target", HitEffectAt::Target},
     {"own", HitEffectAt::Own},           {"onMiss", HitEffectAt::OnMiss},
     {"perEnemy", HitEffectAt::PerEnemy}, {"childOfTarget", HitEffectAt::ChildOfTarget}};
-constexpr const char* kFieldNames[kFields] = {"skill", "ultimate", "skillEffect", "ultimateEffect",
-                                              "ultimateEffect2"};
-constexpr Name<From> kShotFields[] = {{"skill", From::Skill}, {"ultimate", From::Ultimate}};
-constexpr Name<From> kEffectFields[] = {{"skillEffect", From::SkillEffect},
-                                        {"ultimateEffect", From::UltimateEffect},
-                                        {"ultimateEffect2", From::UltimateEffect2}};
+constexpr const char* kFieldNames[kFields] = {
+    "skill", "ultimate", "skillEffect",  "ultimateEffect", "ultimateEffect2",
+    "skill2", "skill3",  "skillEffect1", "skillEffect2",   "skillEffect3"};
+constexpr Name<From> kShotFields[] = {{"skill", From::Skill},
+                                      {"ultimate", From::Ultimate},
+                                      {"skill2", From::Skill2},
+                                      {"skill3", From::Skill3}};
+constexpr Name<From> kEffectFields[] = {
+    {"skillEffect", From::SkillEffect},   {"ultimateEffect", From::UltimateEffect},
+    {"ultimateEffect2", From::UltimateEffect2}, {"skillEffect1", From::SkillEffect1},
+    {"skillEffect2", From::SkillEffect2}, {"skillEffect3", From::SkillEffect3}};
 
 // How a kind's operation rows create from a field: never, only locally, for all players.
 enum class Use { None, Local, All };
 
 struct KindSkills {
   std::array<Use, kFields> use{};
+  std::array<bool, kFields> travels{};  // the rows aim a travelling effect made from it
   std::array<engine::Handle<engine::GameObject>, kFields> templates;
 };
 
@@ -109,9 +118,36 @@ Template Effect(const std::string& name, const Reader& from, bool networked) {
                     networked);
 }
 
+// A travelling effect: its sprite and its speed in units per tick; its owner removes it.
+Template Travel(const std::string& name, const Reader& from, bool networked) {
+  auto t = engine::Engine::NewTemplate(name);
+  // The identity first: a copy made for all players is found by it.
+  if (networked) t->AddComponent<engine::NetworkView>();
+  t->AddComponent<champions::BuldarUltimateEffect>().speed =
+      from.FloatAbove("speed", 0.0f, kMaxSpeed);
+  parts::AddSprite(parts::Child(*t, "Sprite"), from.Text("sprite"), kSortingOrder);
+  return t;
+}
+
+// Tobrin's mark: a local object carrying the mark, with its sprite and the burst it leaves
+// where it goes off (local too).
+Template Mark(engine::Engine& e, const std::string& name, const Reader& from) {
+  from.Exactly({"sprite", "hit"});
+  auto t = engine::Engine::NewTemplate(name);
+  auto& mark = t->AddComponent<core::TobrinMark>();
+  parts::AddSprite(parts::Child(*t, "Sprite"), from.Text("sprite"), kSortingOrder);
+  const Reader hit = from.At("hit");
+  hit.Exactly({"sprite", "length"});
+  Template flash = Effect(name + "Hit", hit, false);
+  e.RegisterTemplate(flash->name(), flash);
+  mark.hitEffect = engine::Handle<engine::GameObject>(flash);
+  e.RegisterTemplate(name, t);
+  return t;
+}
+
 void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   entry.Only({"class", "champion", "field", "shape", "radius", "n", "debuff", "factor", "hitEffect",
-              "speed", "sprite", "hit"});
+              "speed", "sprite", "hit", "poison", "critical", "mark"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
@@ -133,6 +169,12 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   } else if (entry.Has("factor")) {
     entry.At("factor").Fail("a shot without a debuff has no factor");
   }
+  if (auto poison = entry.Find("poison")) {
+    poison->Exactly({"ticks", "ratio"});
+    row.poisonTicks = poison->Int("ticks", 1, 100000);
+    row.poisonRatio = poison->FloatAbove("ratio", 0.0f, 1000.0f);
+  }
+  if (entry.Has("critical")) row.criticalBonus = entry.Int("critical", 0, 1000);
   if (auto at = entry.Find("hitEffect")) {
     row.hitEffect = at->Enum(kPlacements);
     if (!champions::ShapeTakes(row.shape, row.hitEffect))
@@ -168,20 +210,30 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     e.RegisterTemplate(core::NetworkName(*flash, c), flash);
     shot->hitEffect = engine::Handle<engine::GameObject>(flash);
   }
+  // Tobrin's skill carries the mark it leaves.
+  auto* marking = dynamic_cast<champions::TobrinSkill*>(shot);
+  const std::optional<Reader> mark = entry.Find("mark");
+  if (mark && !marking) mark->Fail("'" + className + "' leaves no mark");
+  if (!mark && marking) entry.Fail("lacks 'mark'");
+  if (mark) marking->mark = engine::Handle<engine::GameObject>(Mark(e, "TobrinMark", *mark));
   champions::ShotTable::Of(e).Set(className, row);
   Keep(e, kind, c, field, t, fieldAt);
 }
 
 void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
-  entry.Exactly({"champion", "field", "sprite", "length"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
   const From field = fieldAt.Enum(kEffectFields);
+  // A field the rows aim at an enemy is a travelling effect (a speed, no clip).
+  const bool travels = kind.travels[FieldIndex(field)];
+  entry.Exactly({"champion", "field", "sprite", travels ? "speed" : "length"});
   std::string name = fieldAt.Text();
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   name = std::string(core::ChampionObjectName(c)) + name;
-  Keep(e, kind, c, field, Effect(name, entry, kind.use[FieldIndex(field)] == Use::All), fieldAt);
+  const bool networked = kind.use[FieldIndex(field)] == Use::All;
+  Keep(e, kind, c, field,
+       travels ? Travel(name, entry, networked) : Effect(name, entry, networked), fieldAt);
 }
 
 void Load(engine::Engine& e, SkillTable& table, const std::string& path) {
@@ -192,6 +244,7 @@ void Load(engine::Engine& e, SkillTable& table, const std::string& path) {
     KindSkills& kind = table.kinds[static_cast<size_t>(k)];
     for (const OperationRow& r : RowsOf(core::ChampionFromIndex(k))) {
       Use& u = kind.use[FieldIndex(r.from)];
+      if (r.arms == OperationRow::Arms::TravelTarget) kind.travels[FieldIndex(r.from)] = true;
       if (r.made == OperationRow::Made::ForAllPlayers) {
         u = Use::All;
       } else if (u == Use::None) {
@@ -236,12 +289,14 @@ void PlaceSkills(engine::Engine& e, core::TowerBase& t) {
   const int i = core::ChampionIndex(t.champ);
   if (i < 0 || i >= core::kChampCount) return;
   const KindSkills& kind = Registered(e).kinds[static_cast<size_t>(i)];
-  t.skill = kind.templates[FieldIndex(From::Skill)];
-  t.ultimate = kind.templates[FieldIndex(From::Ultimate)];
-  if (auto* c = dynamic_cast<champions::ChampionBase*>(&t)) {
-    c->skillEffect = kind.templates[FieldIndex(From::SkillEffect)];
-    c->ultimateEffect = kind.templates[FieldIndex(From::UltimateEffect)];
-    c->ultimateEffect2 = kind.templates[FieldIndex(From::UltimateEffect2)];
+  auto* c = dynamic_cast<champions::ChampionBase*>(&t);
+  if (!c) return;
+  // Only the fields the rows create from: another field may hold an object of the champion's
+  // own (Belvorn's aura in `ultimate`).
+  for (size_t f = 0; f < kFields; ++f) {
+    if (kind.use[f] == Use::None) continue;
+    if (engine::Handle<engine::GameObject>* field = c->TemplateField(static_cast<From>(f)))
+      *field = kind.templates[f];
   }
 }
 

@@ -99,24 +99,8 @@ TEST_F(SkillContent, WhatIsCreatedForAllPlayersIsNetworkedUnderItsNameAndChampio
     if (!champion) continue;
     SCOPED_TRACE(name);
     for (const OperationRow& row : champion->Operations()) {
-      const engine::Handle<GameObject>* field = nullptr;
-      switch (row.from) {
-        case OperationRow::From::Skill:
-          field = &champion->skill;
-          break;
-        case OperationRow::From::Ultimate:
-          field = &champion->ultimate;
-          break;
-        case OperationRow::From::SkillEffect:
-          field = &champion->skillEffect;
-          break;
-        case OperationRow::From::UltimateEffect:
-          field = &champion->ultimateEffect;
-          break;
-        case OperationRow::From::UltimateEffect2:
-          field = &champion->ultimateEffect2;
-          break;
-      }
+      const engine::Handle<GameObject>* field = champion->TemplateField(row.from);
+      ASSERT_NE(field, nullptr);
       ASSERT_FALSE(field->empty());
       const GameObject& t = **field;
       SCOPED_TRACE(t.name());
