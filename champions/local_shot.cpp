@@ -25,8 +25,9 @@ void LocalSingle::FlyAndHit() {
     StepTowardTarget();
     return;
   }
-  Strike(*enemy, false);
-  if (row->hitEffect == HitEffectAt::Own) ShowHitEffect(transform().position());
+  StrikeAndShow(*enemy, [&] {
+    if (row->hitEffect == HitEffectAt::Own) ShowHitEffect(transform().position());
+  });
   SkillItemEffect(false);
   EndLocally();
 }

@@ -100,6 +100,24 @@ void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncate
   if (tower.empty()) return;
   // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
   // grade it had.
+  SkillHit(enemy, ratio);
+  Afflict(enemy, truncated);
+}
+
+void SkillShot::StrikeAndShow(core::EnemyBase& enemy, const std::function<void()>& show) {
+  if (!row_.effectBeforeDebuff) {
+    Strike(enemy, false);
+    show();
+    return;
+  }
+  if (!tower.empty())
+    SkillHit(enemy, static_cast<float>(tower->SynergySkillDamage()) + static_cast<float>(row_.n));
+  show();
+  Afflict(enemy, false);
+}
+
+void SkillShot::SkillHit(core::EnemyBase& enemy, float ratio) {
+  if (tower.empty()) return;
   const core::TowerBase& t = *tower;
   const core::Item* weapon = t.Weapon().get();
   if (row_.criticalBonus >= 0) {
@@ -109,6 +127,11 @@ void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncate
   } else {
     enemy.Hit(tower, ratio);
   }
+}
+
+void SkillShot::Afflict(core::EnemyBase& enemy, bool truncated) {
+  if (tower.empty()) return;
+  const core::TowerBase& t = *tower;
   if (row_.poisonTicks > 0) enemy.Poison(row_.poisonTicks, tower, row_.poisonRatio);
   if (row_.debuff >= 0)
     enemy.Debuff(tower, row_.debuff, DebuffTicks(t.Grade(), row_.factor, truncated));
@@ -202,20 +225,21 @@ void SingleHoming::Update() {
     return;
   }
   const engine::Vec3 at = enemy->transform().position();
-  Strike(*enemy, false);
-  switch (row->hitEffect) {
-    case HitEffectAt::Target:
-      ShowHitEffect(at);
-      break;
-    case HitEffectAt::Own:
-      ShowHitEffect(transform().position());
-      break;
-    case HitEffectAt::ChildOfTarget:
-      ShowHitEffect(at, target.get());
-      break;
-    default:
-      break;
-  }
+  StrikeAndShow(*enemy, [&] {
+    switch (row->hitEffect) {
+      case HitEffectAt::Target:
+        ShowHitEffect(at);
+        break;
+      case HitEffectAt::Own:
+        ShowHitEffect(transform().position());
+        break;
+      case HitEffectAt::ChildOfTarget:
+        ShowHitEffect(at, target.get());
+        break;
+      default:
+        break;
+    }
+  });
   SkillItemEffect(false);
   End();
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ struct ShotRow {
   // -1: the tome rule; otherwise every hit is a critical roll with this many extra points,
   // whatever item the champion holds.
   int32_t criticalBonus = -1;
+  // A single-target hit shows its hit effect between the damage and the poison and debuff.
+  bool effectBeforeDebuff = false;
 };
 
 // Whether a shape places its hit effect this way.
@@ -102,6 +105,11 @@ class SkillShot : public core::ArrowBase {
   void Strike(core::EnemyBase& enemy, bool truncated);
   // The same with a ratio the class works out itself.
   void StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated);
+  // The two halves of a strike: the hit alone, then the row's poison and debuff.
+  void SkillHit(core::EnemyBase& enemy, float ratio);
+  void Afflict(core::EnemyBase& enemy, bool truncated);
+  // A single-target strike and its hit effect (`show`), in the row's order.
+  void StrikeAndShow(core::EnemyBase& enemy, const std::function<void()>& show);
   // Every live "Enemy" within the row's radius of the projectile, struck in query order (with
   // a hit effect at each when the row says so). Returns how many.
   int Burst(bool truncated);

@@ -147,7 +147,7 @@ Template Mark(engine::Engine& e, const std::string& name, const Reader& from) {
 
 void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   entry.Only({"class", "champion", "field", "shape", "radius", "n", "debuff", "factor", "hitEffect",
-              "speed", "sprite", "hit", "poison", "critical", "mark"});
+              "speed", "sprite", "hit", "poison", "critical", "mark", "effectBeforeDebuff"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
@@ -175,6 +175,11 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     row.poisonRatio = poison->FloatAbove("ratio", 0.0f, 1000.0f);
   }
   if (entry.Has("critical")) row.criticalBonus = entry.Int("critical", 0, 1000);
+  if (entry.Has("effectBeforeDebuff")) {
+    if (row.shape != Shape::SingleHoming)
+      entry.At("effectBeforeDebuff").Fail("only a single-target projectile orders its effect");
+    row.effectBeforeDebuff = entry.Bool("effectBeforeDebuff");
+  }
   if (auto at = entry.Find("hitEffect")) {
     row.hitEffect = at->Enum(kPlacements);
     if (!champions::ShapeTakes(row.shape, row.hitEffect))
