@@ -90,7 +90,7 @@ Layout ReadLayout() {
             "screenCamera",    "slots",        "slotSprite",
             "highlightSprite", "waiting",      "waitingSprite",
             "spawn",           "jungleSpawn",  "path",
-            "pathPointSize",   "laneSprite",   "hud",
+            "pathPointSize",   "pathPositions", "laneSprite",   "hud",
             "notices",         "dealMeter",    "damageTexts",
             "assignTexts",     "floatingText", "sounds",
             "decoColors",      "rankColor",    "market",
