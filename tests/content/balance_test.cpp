@@ -45,6 +45,9 @@ struct Outcome {
 // Ten picks, two per panel in the draft's order (skin-kind roster positions): the five kinds
 // with skills (Hubbok, Kestor; Grovek, Hadvel; Pelmi) among them.
 constexpr int32_t kDraft[10] = {0, 1, 12, 18, 4, 10, 16, 5, 2, 6};
+// The six drafted kinds of the fourth and fifth rosters (Drevik, Faskel, Tobrin, Ludmi, Pimbo,
+// Lirien) with Hubbok, Kestor, Grovek and Olvane.
+constexpr int32_t kLaterDraft[10] = {0, 1, 8, 12, 17, 4, 7, 15, 2, 9};
 
 core::TowerBase* PieceOf(engine::GameObject* o) {
   return o && !o->destroyed() ? o->GetComponent<core::TowerBase>() : nullptr;
@@ -52,7 +55,9 @@ core::TowerBase* PieceOf(engine::GameObject* o) {
 
 class Player {
  public:
-  Player(uint64_t seed, Policy policy, const std::string& scene = "Ingame0") : policy_(policy) {
+  Player(uint64_t seed, Policy policy, const std::string& scene = "Ingame0",
+         const int32_t (&draft)[10] = kDraft)
+      : policy_(policy) {
     engine::EngineOptions o;
     o.seed = seed;
     engine_ = std::make_unique<engine::Engine>(o);
@@ -61,7 +66,7 @@ class Player {
     content::RegisterBattleScenes(e);
     e.LoadSceneNow(scene);
     e.StepFixed(1);
-    for (int32_t k : kDraft) m().PickChampion(k);
+    for (int32_t k : draft) m().PickChampion(k);
     // The start button releases the battle; the speed button's fastest setting is 2.
     m().gameOver = false;
     m().tempSpeed = 2.0f;
@@ -199,6 +204,16 @@ TEST(BalanceTest, SensiblePlayClearsTheNormalStage) {
     // Every divider (levels 13, 23, 33) and mother (17, 27, 37) of the table came on.
     EXPECT_EQ(o.dividers, 2 + 3 + 4);
     EXPECT_EQ(o.mothers, 1 + 2 + 2);
+  }
+}
+
+TEST(BalanceTest, SensiblePlayWithTheLaterRostersClearsTheNormalStage) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    Player p(seed, Policy::kSensible, "Ingame0", kLaterDraft);
+    Outcome o = p.Play(kMaxFrames);
+    Report("sensible, later rosters, seed " + std::to_string(seed), o);
+    EXPECT_TRUE(o.cleared) << "level " << o.level;
   }
 }
 
