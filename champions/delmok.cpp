@@ -91,8 +91,7 @@ void DelmokSkill::BurstAtRatio(float ratio) {
 void DelmokUltimate::Update() {
   if (Frozen()) return;
   if (!RowOrEnd()) return;
-  if (core::EnemyBase* enemy = core::LiveEnemy(target.get()); enemy && tower)
-    Strike(*enemy, false);
+  if (core::EnemyBase* enemy = core::LiveEnemy(target.get()); enemy && tower) Strike(*enemy, false);
   EndLocally();
 }
 

@@ -91,8 +91,7 @@ const ShotRow* SkillShot::RowOrEnd() {
 
 void SkillShot::Strike(core::EnemyBase& enemy, bool truncated) {
   if (tower.empty()) return;
-  const float ratio =
-      static_cast<float>(tower->SynergySkillDamage()) + static_cast<float>(row_.n);
+  const float ratio = static_cast<float>(tower->SynergySkillDamage()) + static_cast<float>(row_.n);
   StrikeAtRatio(enemy, ratio, truncated);
 }
 

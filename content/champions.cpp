@@ -155,8 +155,8 @@ std::shared_ptr<const engine::AnimatorController> BonusSwingController() {
   c->name = "ChampionBonusSwings";
   // The bonus swing fires three basic arrows in a row.
   for (auto& state : c->states)
-    if (state.name == "Skill") state.events = {{0.12f, "Attack", {}}, {0.24f, "Attack", {}},
-                                               {0.36f, "Attack", {}}};
+    if (state.name == "Skill")
+      state.events = {{0.12f, "Attack", {}}, {0.24f, "Attack", {}}, {0.36f, "Attack", {}}};
   return c;
 }
 

@@ -56,16 +56,16 @@ constexpr Name<HitEffectAt> kPlacements[] = {
     {"own", HitEffectAt::Own},           {"onMiss", HitEffectAt::OnMiss},
     {"perEnemy", HitEffectAt::PerEnemy}, {"childOfTarget", HitEffectAt::ChildOfTarget}};
 constexpr const char* kFieldNames[kFields] = {
-    "skill", "ultimate", "skillEffect",  "ultimateEffect", "ultimateEffect2",
-    "skill2", "skill3",  "skillEffect1", "skillEffect2",   "skillEffect3"};
+    "skill",  "ultimate", "skillEffect",  "ultimateEffect", "ultimateEffect2",
+    "skill2", "skill3",   "skillEffect1", "skillEffect2",   "skillEffect3"};
 constexpr Name<From> kShotFields[] = {{"skill", From::Skill},
                                       {"ultimate", From::Ultimate},
                                       {"skill2", From::Skill2},
                                       {"skill3", From::Skill3}};
 constexpr Name<From> kEffectFields[] = {
-    {"skillEffect", From::SkillEffect},   {"ultimateEffect", From::UltimateEffect},
+    {"skillEffect", From::SkillEffect},         {"ultimateEffect", From::UltimateEffect},
     {"ultimateEffect2", From::UltimateEffect2}, {"skillEffect1", From::SkillEffect1},
-    {"skillEffect2", From::SkillEffect2}, {"skillEffect3", From::SkillEffect3}};
+    {"skillEffect2", From::SkillEffect2},       {"skillEffect3", From::SkillEffect3}};
 
 // How a kind's operation rows create from a field: never, only locally, for all players.
 enum class Use { None, Local, All };
@@ -237,8 +237,8 @@ void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   name = std::string(core::ChampionObjectName(c)) + name;
   const bool networked = kind.use[FieldIndex(field)] == Use::All;
-  Keep(e, kind, c, field,
-       travels ? Travel(name, entry, networked) : Effect(name, entry, networked), fieldAt);
+  Keep(e, kind, c, field, travels ? Travel(name, entry, networked) : Effect(name, entry, networked),
+       fieldAt);
 }
 
 void Load(engine::Engine& e, SkillTable& table, const std::string& path) {

@@ -227,7 +227,7 @@ TEST_F(Row, ASecondLirienSkillKeepsTheBuffItsFullTimeAfterIt) {
   const int32_t before = left.SynergyAttackCooldown();
   lirien.Skill();
   EXPECT_TRUE(lirien.buff);
-  EXPECT_EQ(left.SynergyAttackCooldown(), before + 10);  // 5 x grade 2
+  EXPECT_EQ(left.SynergyAttackCooldown(), before + 10);        // 5 x grade 2
   GameObject* marker = lirien.buffs->transform().GetChild(2);  // the left neighbour's
   EXPECT_TRUE(marker->activeSelf());
   EXPECT_EQ(marker->transform().position(), left.transform().position());
@@ -278,8 +278,7 @@ TEST(RosterFiveOnline, FaskelsProjectilesStayOnHisSideAndHisEffectReachesBoth) {
   auto& faskel = room.Place<champions::Faskel>("Faskel1");
   auto& delmok = room.Place<champions::Delmok>("Delmok1");
   EnemyBase& foe = room.host.Spawn({0, 0, 0}, room.host.MakeEnemyTemplate("Still", 10000, 0));
-  EnemyBase& theirs =
-      room.guest.Spawn({0, 0, 0}, room.guest.MakeEnemyTemplate("Still", 10000, 0));
+  EnemyBase& theirs = room.guest.Spawn({0, 0, 0}, room.guest.MakeEnemyTemplate("Still", 10000, 0));
   room.Step();
   faskel.tempTarget = foe.gameObject().handle();
   delmok.tempTarget = foe.gameObject().handle();
@@ -293,8 +292,7 @@ TEST(RosterFiveOnline, FaskelsProjectilesStayOnHisSideAndHisEffectReachesBoth) {
   EXPECT_TRUE(Live(room.guest.e, "FaskelUltimate").empty());
   auto effects = Live(room.guest.e, "FaskelSkillEffect");
   ASSERT_EQ(effects.size(), 2u);
-  EXPECT_EQ(effects[0]->GetComponent<engine::NetworkView>()->networkName(),
-            "FaskelSkillEffect20");
+  EXPECT_EQ(effects[0]->GetComponent<engine::NetworkView>()->networkName(), "FaskelSkillEffect20");
   // On the owner's side the effect follows its enemy.
   for (GameObject* o : Live(room.host.e, "FaskelSkillEffect"))
     EXPECT_EQ(o->transform().parent(), &foe.gameObject());

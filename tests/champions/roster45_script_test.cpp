@@ -68,8 +68,7 @@ TEST(Roster45Script, EveryKindSwingsItsStatesAndItsMarksMushroomsAndBuffsShow) {
     }
   }
   EXPECT_EQ(made["PimboHouse"], 2);
-  for (const char* k : {"Tobrin", "Delmok", "Pimbo", "Ludmi", "Lirien", "Faskel",
-                               "Drevik"}) {
+  for (const char* k : {"Tobrin", "Delmok", "Pimbo", "Ludmi", "Lirien", "Faskel", "Drevik"}) {
     SCOPED_TRACE(k);
     for (const char* s : {"Attack", "Skill", "Ultimate"}) EXPECT_TRUE(states[k].count(s)) << s;
   }
@@ -91,9 +90,9 @@ TEST(Roster45Script, EveryKindSwingsItsStatesAndItsMarksMushroomsAndBuffsShow) {
   EXPECT_GT(made["DelmokUltimate"], 0);
   EXPECT_EQ(made["DelmokUltimate"], made["DelmokUltimateEffect"]);
   EXPECT_GT(made["DelmokSkill"], 0);
-  for (const char* t : {"BelvornSkill1Hit", "BelvornSkill3Hit", "LudmiUltimateHit",
-                        "LirienUltimateHit", "FaskelSkill", "FaskelSkillEffect", "DrevikSkillEffect",
-                        "DrevikUltimate"})
+  for (const char* t :
+       {"BelvornSkill1Hit", "BelvornSkill3Hit", "LudmiUltimateHit", "LirienUltimateHit",
+        "FaskelSkill", "FaskelSkillEffect", "DrevikSkillEffect", "DrevikUltimate"})
     EXPECT_GT(made[t], 0) << t;
 }
 

@@ -113,8 +113,8 @@ TEST_F(RosterFour, TobrinsUltimateBurstsWhereItLandsAndSendsItsTravellingEffect)
   ASSERT_EQ(shots.size(), 1u);
   auto travel = Live(e, "TobrinUltimateEffect");
   ASSERT_EQ(travel.size(), 1u);
-  EXPECT_TRUE(Same(travel[0]->GetComponent<champions::BuldarUltimateEffect>()->target,
-                   &foe.gameObject()));
+  EXPECT_TRUE(
+      Same(travel[0]->GetComponent<champions::BuldarUltimateEffect>()->target, &foe.gameObject()));
   StepUntilGone(shots[0]->handle());
   EXPECT_EQ(Damage(), std::vector<std::string>{"40"});  // S + 4
   EXPECT_EQ(Live(e, "TobrinUltimateHit").size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(RosterFour, DelmoksSkillBurstsFiveTimesAtItsGameTimesAndAnEnemyWalkingInL
   ASSERT_EQ(Live(e, "DelmokSkill").size(), 1u);
   const Handle<GameObject> strike = Live(e, "DelmokSkill")[0]->handle();
   const float created = e.time();
-  std::vector<float> at;     // game times of the bursts, after creation
+  std::vector<float> at;  // game times of the bursts, after creation
   std::vector<size_t> lateHits;
   size_t seen = 0;
   for (int f = 0; f < 60 && strike.alive(); ++f) {
@@ -142,7 +142,8 @@ TEST_F(RosterFour, DelmoksSkillBurstsFiveTimesAtItsGameTimesAndAnEnemyWalkingInL
       seen = Damage().size();
     }
     // In after the second burst.
-    if (at.size() == 2 && late.transform().position().x > 1) late.transform().SetPosition({0.3f, 0, 0});
+    if (at.size() == 2 && late.transform().position().x > 1)
+      late.transform().SetPosition({0.3f, 0, 0});
   }
   EXPECT_FALSE(strike.alive());
   ASSERT_EQ(at.size(), 5u);
@@ -160,7 +161,7 @@ TEST_F(RosterFour, DelmoksUltimateHitsEveryLiveEnemyOutOfRangeOnceAndSkipsTheDea
   EnemyBase& dying = Foe({3, 3});
   dying.Die();
   m->Enemys().push_back(Handle<GameObject>());  // an entry already gone
-  delmok.Ultimate();  // no target needed
+  delmok.Ultimate();                            // no target needed
   EXPECT_EQ(Live(e, "DelmokUltimate").size(), 3u);
   auto effects = Live(e, "DelmokUltimateEffect");
   ASSERT_EQ(effects.size(), 3u);

@@ -161,8 +161,8 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
         return r;
       };
       using Calls = std::vector<std::string>;
-      const Calls skill = s.champ == core::Champion::Ludmi ? Calls{"Attack", "Attack", "Attack"}
-                                                           : Calls{"Skill"};
+      const Calls skill =
+          s.champ == core::Champion::Ludmi ? Calls{"Attack", "Attack", "Attack"} : Calls{"Skill"};
       EXPECT_EQ(calls("Skill"), skill);
       if (belvorn) {
         for (const char* n : {"Skill1", "Skill2", "Skill3"}) EXPECT_EQ(calls(n), Calls{n});

@@ -7,18 +7,18 @@
 #include <tuple>
 #include <vector>
 
-#include "champions/champion_base.h"
 #include "champions/belvorn.h"
+#include "champions/champion_base.h"
 #include "champions/grovek.h"
-#include "champions/tobrin.h"
-#include "champions/travelling_effect.h"
-#include "core/tobrin_mark.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
+#include "champions/tobrin.h"
+#include "champions/travelling_effect.h"
 #include "content/content.h"
 #include "content/skills.h"
 #include "core/champion_kinds.h"
 #include "core/enemy_base.h"
+#include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
@@ -240,9 +240,8 @@ TEST_F(SkillContent, TheFourthAndFifthRostersCarryTheirRowsMarkAndTravellingEffe
   ASSERT_TRUE(mark->hitEffect);
   EXPECT_EQ(mark->hitEffect->GetComponent<engine::NetworkView>(), nullptr);
   // The travelling effects, networked under their names and champion indexes.
-  for (const auto& [kind, field, index] :
-       {std::tuple{"Tobrin", &ChampionBase::ultimateEffect, 7},
-        std::tuple{"Drevik", &ChampionBase::skillEffect, 8}}) {
+  for (const auto& [kind, field, index] : {std::tuple{"Tobrin", &ChampionBase::ultimateEffect, 7},
+                                           std::tuple{"Drevik", &ChampionBase::skillEffect, 8}}) {
     const auto& t = Template(kind).*field;
     ASSERT_TRUE(t) << kind;
     EXPECT_NE(t->GetComponent<champions::BuldarUltimateEffect>(), nullptr) << kind;
