@@ -15,22 +15,6 @@ namespace {
 
 using Row = OperationRow;
 
-const engine::Handle<engine::GameObject>& TemplateOf(const ChampionBase& c, Row::From f) {
-  switch (f) {
-    case Row::From::Skill:
-      return c.skill;
-    case Row::From::Ultimate:
-      return c.ultimate;
-    case Row::From::SkillEffect:
-      return c.skillEffect;
-    case Row::From::UltimateEffect:
-      return c.ultimateEffect;
-    case Row::From::UltimateEffect2:
-      break;
-  }
-  return c.ultimateEffect2;
-}
-
 const char* FieldName(Row::From f) {
   switch (f) {
     case Row::From::Skill:
@@ -42,9 +26,19 @@ const char* FieldName(Row::From f) {
     case Row::From::UltimateEffect:
       return "ultimateEffect";
     case Row::From::UltimateEffect2:
+      return "ultimateEffect2";
+    case Row::From::Skill2:
+      return "skill2";
+    case Row::From::Skill3:
+      return "skill3";
+    case Row::From::SkillEffect1:
+      return "skillEffect1";
+    case Row::From::SkillEffect2:
+      return "skillEffect2";
+    case Row::From::SkillEffect3:
       break;
   }
-  return "ultimateEffect2";
+  return "skillEffect3";
 }
 
 }  // namespace
@@ -54,6 +48,23 @@ void ChampionBase::Describe(engine::Describer<ChampionBase>& d) {
       .Field("ultimateEffect", &ChampionBase::ultimateEffect)
       .Field("ultimateEffect2", &ChampionBase::ultimateEffect2);
   d.Method("Skill", &ChampionBase::Skill).Method("Ultimate", &ChampionBase::Ultimate);
+}
+
+engine::Handle<engine::GameObject>* ChampionBase::TemplateField(Row::From f) {
+  switch (f) {
+    case Row::From::Skill:
+      return &skill;
+    case Row::From::Ultimate:
+      return &ultimate;
+    case Row::From::SkillEffect:
+      return &skillEffect;
+    case Row::From::UltimateEffect:
+      return &ultimateEffect;
+    case Row::From::UltimateEffect2:
+      return &ultimateEffect2;
+    default:
+      return nullptr;
+  }
 }
 
 void ChampionBase::Update() {
@@ -84,12 +95,13 @@ void ChampionBase::RunRows(Row::Op op, engine::GameObject* aim) {
   std::vector<engine::Handle<core::ArrowBase>> aimLater;
   for (const Row& row : Operations()) {
     if (row.op != op) continue;
-    const engine::Handle<engine::GameObject>& original = TemplateOf(*this, row.from);
-    if (!original) {
+    const engine::Handle<engine::GameObject>* field = TemplateField(row.from);
+    if (!field || !*field) {
       e.LogError(std::string("'") + core::KindOf(champ).objectName + "' has no " +
                  FieldName(row.from) + " template");
       continue;
     }
+    const engine::Handle<engine::GameObject>& original = *field;
     if (!aim && NeedsAimEnemy(row)) {
       e.LogError(std::string("'") + core::KindOf(champ).objectName + "': the " +
                  FieldName(row.from) + " row needs an aim enemy");

@@ -20,9 +20,22 @@ namespace champions {
 
 // One object that an operation creates.
 struct OperationRow {
-  enum class Op : uint8_t { Skill, Ultimate };
-  // The champion's template it copies.
-  enum class From : uint8_t { Skill, Ultimate, SkillEffect, UltimateEffect, UltimateEffect2 };
+  // Skill1 to Skill3: the three skills of a kind whose controller plays three in a row.
+  enum class Op : uint8_t { Skill, Ultimate, Skill1, Skill2, Skill3 };
+  // The champion's template it copies. Skill2 to SkillEffect3 are fields of the one kind with
+  // three skills (ChampionBase::TemplateField).
+  enum class From : uint8_t {
+    Skill,
+    Ultimate,
+    SkillEffect,
+    UltimateEffect,
+    UltimateEffect2,
+    Skill2,
+    Skill3,
+    SkillEffect1,
+    SkillEffect2,
+    SkillEffect3,
+  };
   enum class At : uint8_t { Champion, AimEnemy };
   // Zero rotation, the champion's own, or the facing angle toward the aim enemy (+-90).
   enum class Turn : uint8_t { Zero, Own, Facing, FacingPlus90, FacingMinus90 };
@@ -79,6 +92,9 @@ class ChampionBase : public core::TowerBase {
   // The kind's operation rows, every operation's in order; none for a kind whose skills are
   // not written yet.
   virtual std::span<const OperationRow> Operations() const { return {}; }
+  // The champion's template field that rows name `f` (content fills it); null for a field the
+  // class does not have. A class with fields of its own adds them.
+  virtual engine::Handle<engine::GameObject>* TemplateField(OperationRow::From f);
 
  protected:
   // Runs the rows of `op`: nothing on the other player's copy or without an aim enemy.

@@ -18,6 +18,15 @@
 #include "champions/serwen.h"
 #include "champions/tolgar.h"
 #include "champions/vinthra.h"
+// The fourth and fifth rosters.
+#include "champions/belvorn.h"
+#include "champions/delmok.h"
+#include "champions/drevik.h"
+#include "champions/faskel.h"
+#include "champions/lirien.h"
+#include "champions/ludmi.h"
+#include "champions/pimbo.h"
+#include "champions/tobrin.h"
 #include "core/champion_kinds.h"
 
 namespace champions {
@@ -38,36 +47,36 @@ struct Entry {
 };
 
 // One line per kind, in champion index order. The pieces that never attack are plain
-// TowerBase pieces (PimboHouse until its class is written). An attacking kind whose class is
+// TowerBase pieces (PimboHouse's class does nothing per frame). An attacking kind whose class is
 // not written yet plays as ChampionBase: the attack cycle and the basic attack, no skills; its
 // class replaces it here (the class name is its kind row's className).
 // clang-format off
 constexpr std::array<Entry, core::kChampCount> kRoster = {{
     {Champion::Hubbok, &Make<Hubbok>},
     {Champion::Kestor, &Make<Kestor>},
-    {Champion::Pimbo, &Make<ChampionBase>},
+    {Champion::Pimbo, &Make<Pimbo>},
     {Champion::Buldar, &Make<Buldar>},
     {Champion::Olvane, &Make<Olvane>},
     {Champion::Serwen, &Make<Serwen>},
     {Champion::Quiselle, &Make<Quiselle>},
-    {Champion::Tobrin, &Make<ChampionBase>},
-    {Champion::Drevik, &Make<ChampionBase>},
-    {Champion::Lirien, &Make<ChampionBase>},
+    {Champion::Tobrin, &Make<Tobrin>},
+    {Champion::Drevik, &Make<Drevik>},
+    {Champion::Lirien, &Make<Lirien>},
     {Champion::Mavo, &Make<Mavo>},
     {Champion::Korvel, &Make<Korvel>},
-    {Champion::Delmok, &Make<ChampionBase>},
-    {Champion::PimboHouse, &Make<core::TowerBase>},
+    {Champion::Delmok, &Make<Delmok>},
+    {Champion::PimboHouse, &Make<PimboHouse>},
     {Champion::GoldBar, &Make<core::TowerBase>},
     {Champion::Grovek, &Make<Grovek>},
     {Champion::Vinthra, &Make<Vinthra>},
     {Champion::Tolgar, &Make<Tolgar>},
-    {Champion::Ludmi, &Make<ChampionBase>},
+    {Champion::Ludmi, &Make<Ludmi>},
     {Champion::Pelmi, &Make<Pelmi>},
-    {Champion::Faskel, &Make<ChampionBase>},
+    {Champion::Faskel, &Make<Faskel>},
     {Champion::Hadvel, &Make<Hadvel>},
     {Champion::Ondrel, &Make<Ondrel>},
     {Champion::GoldenClub, &Make<core::TowerBase>},
-    {Champion::Belvorn, &Make<ChampionBase>},
+    {Champion::Belvorn, &Make<Belvorn>},
     {Champion::GoldenKeg, &Make<core::TowerBase>},
 }};
 // clang-format on

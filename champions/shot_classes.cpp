@@ -18,6 +18,15 @@
 #include "champions/serwen.h"
 #include "champions/tolgar.h"
 #include "champions/vinthra.h"
+// The fourth and fifth rosters.
+#include "champions/belvorn.h"
+#include "champions/delmok.h"
+#include "champions/drevik.h"
+#include "champions/faskel.h"
+#include "champions/lirien.h"
+#include "champions/ludmi.h"
+#include "champions/pimbo.h"
+#include "champions/tobrin.h"
 
 namespace champions {
 
@@ -61,6 +70,22 @@ constexpr std::array kShots = {
     std::pair<std::string_view, Factory>{"OlvaneUltimate", &Make<OlvaneUltimate>},
     std::pair<std::string_view, Factory>{"VinthraSkill", &Make<VinthraSkill>},
     std::pair<std::string_view, Factory>{"VinthraUltimate", &Make<VinthraUltimate>},
+    // The fourth and fifth rosters.
+    std::pair<std::string_view, Factory>{"TobrinSkill", &Make<TobrinSkill>},
+    std::pair<std::string_view, Factory>{"TobrinUltimate", &Make<TobrinUltimate>},
+    std::pair<std::string_view, Factory>{"DelmokSkill", &Make<DelmokSkill>},
+    std::pair<std::string_view, Factory>{"DelmokUltimate", &Make<DelmokUltimate>},
+    std::pair<std::string_view, Factory>{"PimboSkill", &Make<PimboSkill>},
+    std::pair<std::string_view, Factory>{"PimboUltimate", &Make<PimboUltimate>},
+    std::pair<std::string_view, Factory>{"BelvornSkill1", &Make<BelvornSkill1>},
+    std::pair<std::string_view, Factory>{"BelvornSkill2", &Make<BelvornSkill2>},
+    std::pair<std::string_view, Factory>{"BelvornSkill3", &Make<BelvornSkill3>},
+    std::pair<std::string_view, Factory>{"LudmiUltimate", &Make<LudmiUltimate>},
+    std::pair<std::string_view, Factory>{"LirienUltimate", &Make<LirienUltimate>},
+    std::pair<std::string_view, Factory>{"FaskelSkill", &Make<FaskelSkill>},
+    std::pair<std::string_view, Factory>{"FaskelUltimate", &Make<FaskelUltimate>},
+    std::pair<std::string_view, Factory>{"DrevikSkill", &Make<DrevikSkill>},
+    std::pair<std::string_view, Factory>{"DrevikUltimate", &Make<DrevikUltimate>},
 };
 
 }  // namespace

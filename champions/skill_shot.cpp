@@ -91,20 +91,55 @@ const ShotRow* SkillShot::RowOrEnd() {
   return nullptr;
 }
 
+float SkillShot::SkillRatio() const {
+  if (tower.empty()) return 0.0f;
+  // The bonus as a float, divided as a float (4 / 3 = 1.333...; a divisor of 1 keeps it).
+  return static_cast<float>(tower->SynergySkillDamage()) / row_.divisor +
+         static_cast<float>(row_.n);
+}
+
 void SkillShot::Strike(core::EnemyBase& enemy, bool truncated, float factor) {
+  if (tower.empty()) return;
+  StrikeAtRatio(enemy, SkillRatio(), truncated, factor);
+}
+
+void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated,
+                              float factor) {
   if (tower.empty()) return;
   // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
   // grade it had.
+  SkillHit(enemy, ratio);
+  Afflict(enemy, truncated, factor);
+}
+
+void SkillShot::StrikeAndShow(core::EnemyBase& enemy, const std::function<void()>& show) {
+  if (!row_.effectBeforeDebuff) {
+    Strike(enemy, false);
+    show();
+    return;
+  }
+  if (!tower.empty()) SkillHit(enemy, SkillRatio());
+  show();
+  Afflict(enemy, false);
+}
+
+void SkillShot::SkillHit(core::EnemyBase& enemy, float ratio) {
+  if (tower.empty()) return;
   const core::TowerBase& t = *tower;
-  // The bonus as a float, divided as a float (4 / 3 = 1.333...; a divisor of 1 keeps it).
-  const float ratio =
-      static_cast<float>(t.SynergySkillDamage()) / row_.divisor + static_cast<float>(row_.n);
   const core::Item* weapon = t.Weapon().get();
-  if (weapon && weapon->kind == core::ItemKind::Dranomium) {
+  if (row_.criticalBonus >= 0) {
+    enemy.HitWithCritical(tower, ratio, row_.criticalBonus);
+  } else if (weapon && weapon->kind == core::ItemKind::Dranomium) {
     enemy.HitWithCritical(tower, ratio, kTomeCriticalBonus);
   } else {
     enemy.Hit(tower, ratio);
   }
+}
+
+void SkillShot::Afflict(core::EnemyBase& enemy, bool truncated, float factor) {
+  if (tower.empty()) return;
+  const core::TowerBase& t = *tower;
+  if (row_.poisonTicks > 0) enemy.Poison(row_.poisonTicks, tower, row_.poisonRatio);
   if (row_.debuff >= 0)
     enemy.Debuff(tower, row_.debuff,
                  DebuffTicks(t.Grade(), factor < 0.0f ? row_.factor : factor, truncated));
@@ -207,20 +242,21 @@ void SingleHoming::Update() {
     return;
   }
   const engine::Vec3 at = enemy->transform().position();
-  Strike(*enemy, false);
-  switch (row->hitEffect) {
-    case HitEffectAt::Target:
-      ShowHitEffect(at);
-      break;
-    case HitEffectAt::Own:
-      ShowHitEffect(transform().position());
-      break;
-    case HitEffectAt::ChildOfTarget:
-      ShowHitEffect(at, target.get());
-      break;
-    default:
-      break;
-  }
+  StrikeAndShow(*enemy, [&] {
+    switch (row->hitEffect) {
+      case HitEffectAt::Target:
+        ShowHitEffect(at);
+        break;
+      case HitEffectAt::Own:
+        ShowHitEffect(transform().position());
+        break;
+      case HitEffectAt::ChildOfTarget:
+        ShowHitEffect(at, target.get());
+        break;
+      default:
+        break;
+    }
+  });
   SkillItemEffect(false);
   End();
 }

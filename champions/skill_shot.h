@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -63,6 +64,14 @@ struct ShotRow {
   float divisor = 1.0f;     // the skill damage bonus is divided by it, as a float
   float lostFactor = 0.0f;  // K of a homing area burst that lost its target; 0: `factor`
   float delay = 0.0f;       // ticks a delayed strike waits (a class that counts one)
+  // After the hit: poison of `poisonTicks` ticks at ratio `poisonRatio` (0 ticks: none).
+  int32_t poisonTicks = 0;
+  float poisonRatio = 0.0f;
+  // -1: the tome rule; otherwise every hit is a critical roll with this many extra points,
+  // whatever item the champion holds.
+  int32_t criticalBonus = -1;
+  // A single-target hit shows its hit effect between the damage and the poison and debuff.
+  bool effectBeforeDebuff = false;
 };
 
 // Whether a shape places its hit effect this way.
@@ -100,9 +109,19 @@ class SkillShot : public core::ArrowBase {
   virtual bool CountsDelay() const { return false; }
 
  protected:
-  // Hits `enemy` with the skill ratio (the tome rule), then gives it the row's debuff of
-  // factor K (the row's own unless given).
+  // The skill ratio of this row: the champion's skill damage bonus divided (as a float) by the
+  // row's divisor, plus N.
+  float SkillRatio() const;
+  // Hits `enemy` with the skill ratio (the tome rule or the row's critical bonus), then gives
+  // it the row's poison and debuff of factor K (the row's own unless given).
   void Strike(core::EnemyBase& enemy, bool truncated, float factor = -1.0f);
+  // The same with a ratio the class works out itself.
+  void StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated, float factor = -1.0f);
+  // The two halves of a strike: the hit alone, then the row's poison and debuff.
+  void SkillHit(core::EnemyBase& enemy, float ratio);
+  void Afflict(core::EnemyBase& enemy, bool truncated, float factor = -1.0f);
+  // A single-target strike and its hit effect (`show`), in the row's order.
+  void StrikeAndShow(core::EnemyBase& enemy, const std::function<void()>& show);
   // Every live "Enemy" within the row's radius of the projectile, struck in query order, each
   // followed by Struck. Returns how many.
   int Burst(bool truncated, float factor = -1.0f);

@@ -50,6 +50,7 @@ struct Layout {
   std::vector<PathSpec> path;
   Vec2 pathPointSize;
   std::string laneSprite;
+  std::vector<Vec2> plantingPoints;  // the children of `pathPositions`
 };
 
 void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
@@ -122,7 +123,11 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
     p.look = l.path[i].look;
     p.direction = l.path[i].direction;
   }
-  m.pathPositions = path.handle();
+  // The places on the lanes where the enemies walk (Pimbo plants his mushrooms there): the
+  // turning points lie just outside the way they walk.
+  GameObject& planting = Child(root, "PathPositions");
+  for (const Vec2& p : l.plantingPoints) Child(planting, "PathPosition", p);
+  m.pathPositions = planting.handle();
   m.lastPath.SetStored(static_cast<int32_t>(l.path.size()) - 1);
   m.spawnPosition = Child(root, "spawnPosition", l.spawn).handle();
   m.jungleSpawnPosition = Child(root, "jungleSpawnPosition", l.jungleSpawn).handle();
@@ -160,6 +165,7 @@ Area ReadBoard(const Reader& doc) {
   }
   l.pathPointSize = doc.Vec2("pathPointSize");
   l.laneSprite = doc.Text("laneSprite");
+  for (const Reader& p : doc.At("pathPositions").Items(1)) l.plantingPoints.push_back(p.Vec2());
   return [l = std::move(l)](Scene& s) { BuildBoard(l, s.board, s.m); };
 }
 

@@ -86,15 +86,13 @@ BattleRules ReadStage(const Reader& s) {
 
 Layout ReadLayout() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only({"layout",          "stages",       "boardCamera",
-            "screenCamera",    "slots",        "slotSprite",
-            "highlightSprite", "waiting",      "waitingSprite",
-            "spawn",           "jungleSpawn",  "path",
-            "pathPointSize",   "laneSprite",   "hud",
-            "notices",         "dealMeter",    "damageTexts",
-            "assignTexts",     "floatingText", "sounds",
-            "decoColors",      "rankColor",    "market",
-            "jungleBox"});
+  doc.Only({"layout",        "stages",        "boardCamera",     "screenCamera",
+            "slots",         "slotSprite",    "highlightSprite", "waiting",
+            "waitingSprite", "spawn",         "jungleSpawn",     "path",
+            "pathPointSize", "pathPositions", "laneSprite",      "hud",
+            "notices",       "dealMeter",     "damageTexts",     "assignTexts",
+            "floatingText",  "sounds",        "decoColors",      "rankColor",
+            "market",        "jungleBox"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

@@ -139,7 +139,10 @@ std::shared_ptr<const engine::AnimatorController> ChampionController(bool threeS
   swings[1].events.push_back({0.24f, "Skill", {}});
   swings[2].events.push_back({0.32f, "Ultimate", {}});
   if (threeSkills)
-    for (const char* n : {"Skill1", "Skill2", "Skill3"}) swings.push_back(SwingState(n, 0.5f));
+    for (const char* n : {"Skill1", "Skill2", "Skill3"}) {
+      swings.push_back(SwingState(n, 0.5f));
+      swings.back().events.push_back({0.2f, n, {}});
+    }
   for (auto& s : swings) {
     c->transitions.push_back({s.name, "Idle", engine::AnimTransition::When::AtEnd, "", 0.0f, 0});
     c->states.push_back(std::move(s));
@@ -147,9 +150,20 @@ std::shared_ptr<const engine::AnimatorController> ChampionController(bool threeS
   return c;
 }
 
+std::shared_ptr<const engine::AnimatorController> BonusSwingController() {
+  auto c = std::const_pointer_cast<engine::AnimatorController>(ChampionController(false));
+  c->name = "ChampionBonusSwings";
+  // The bonus swing fires three basic arrows in a row.
+  for (auto& state : c->states)
+    if (state.name == "Skill")
+      state.events = {{0.12f, "Attack", {}}, {0.24f, "Attack", {}}, {0.36f, "Attack", {}}};
+  return c;
+}
+
 std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s, int grade) {
   static const auto controller = ChampionController(false);
   static const auto threeSkillController = ChampionController(true);
+  static const auto bonusSwingController = BonusSwingController();
   const std::string name = ChampionObjectName(s.champ);
   const int32_t factor = core::GradeFactor(grade);
 
@@ -175,7 +189,9 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
   collider.isTrigger = true;
   root->AddComponent<engine::Rigidbody2D>().isKinematic = true;
   auto& animator = root->AddComponent<engine::Animator>();
-  animator.SetController(core::KindOf(s.champ).threeSkills ? threeSkillController : controller);
+  animator.SetController(core::KindOf(s.champ).threeSkills  ? threeSkillController
+                         : s.champ == core::Champion::Ludmi ? bonusSwingController
+                                                            : controller);
 
   auto& range = Child(*root, "Range");
   AddSprite(range, "champion_range", 1);
@@ -211,6 +227,13 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
       marker.SetActive(false);
     }
     tower.buffs = buffs.handle();
+  }
+  if (s.champ == core::Champion::Belvorn) {
+    // Belvorn's aura, shown while his ultimate's stacks last: the object his `ultimate` holds.
+    auto& aura = Child(*root, "Aura");
+    AddSprite(aura, "belvorn_aura", 6);
+    aura.SetActive(false);
+    tower.ultimate = aura.handle();
   }
   return root;
 }

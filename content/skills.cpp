@@ -10,12 +10,14 @@
 #include "champions/roster.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
+#include "champions/tobrin.h"
 #include "champions/travelling_effect.h"
 #include "content/content.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
 #include "core/champion_kinds.h"
 #include "core/enemy_base.h"
+#include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "engine/json_table.h"
 #include "engine/network.h"
@@ -39,7 +41,7 @@ constexpr int kSortingOrder = 21;
 constexpr float kMaxSpeed = 10.0f;
 constexpr float kMaxLength = 10.0f;
 constexpr float kMaxRadius = 10.0f;
-constexpr size_t kFields = 5;  // the values of OperationRow::From
+constexpr size_t kFields = 10;  // the values of OperationRow::From
 
 constexpr Name<Shape> kShapes[] = {{"areaStrike", Shape::AreaStrike},
                                    {"homingArea", Shape::AreaHoming},
@@ -56,12 +58,17 @@ constexpr Name<HitEffectAt> kPlacements[] = {{"none", HitEffectAt::None},
                                              {"perEnemy", HitEffectAt::PerEnemy},
                                              {"childOfTarget", HitEffectAt::ChildOfTarget},
                                              {"childOfEach", HitEffectAt::ChildOfEach}};
-constexpr const char* kFieldNames[kFields] = {"skill", "ultimate", "skillEffect", "ultimateEffect",
-                                              "ultimateEffect2"};
-constexpr Name<From> kShotFields[] = {{"skill", From::Skill}, {"ultimate", From::Ultimate}};
-constexpr Name<From> kEffectFields[] = {{"skillEffect", From::SkillEffect},
-                                        {"ultimateEffect", From::UltimateEffect},
-                                        {"ultimateEffect2", From::UltimateEffect2}};
+constexpr const char* kFieldNames[kFields] = {
+    "skill",  "ultimate", "skillEffect",  "ultimateEffect", "ultimateEffect2",
+    "skill2", "skill3",   "skillEffect1", "skillEffect2",   "skillEffect3"};
+constexpr Name<From> kShotFields[] = {{"skill", From::Skill},
+                                      {"ultimate", From::Ultimate},
+                                      {"skill2", From::Skill2},
+                                      {"skill3", From::Skill3}};
+constexpr Name<From> kEffectFields[] = {
+    {"skillEffect", From::SkillEffect},         {"ultimateEffect", From::UltimateEffect},
+    {"ultimateEffect2", From::UltimateEffect2}, {"skillEffect1", From::SkillEffect1},
+    {"skillEffect2", From::SkillEffect2},       {"skillEffect3", From::SkillEffect3}};
 
 // How a kind's operation rows create from a field: never, only locally, for all players.
 enum class Use { None, Local, All };
@@ -125,9 +132,27 @@ Template Travel(const std::string& name, const Reader& from, bool networked) {
   return t;
 }
 
+// Tobrin's mark: a local object carrying the mark, with its sprite and the burst it leaves
+// where it goes off (local too).
+Template Mark(engine::Engine& e, const std::string& name, const Reader& from) {
+  from.Exactly({"sprite", "hit"});
+  auto t = engine::Engine::NewTemplate(name);
+  auto& mark = t->AddComponent<core::TobrinMark>();
+  parts::AddSprite(parts::Child(*t, "Sprite"), from.Text("sprite"), kSortingOrder);
+  const Reader hit = from.At("hit");
+  hit.Exactly({"sprite", "length"});
+  Template flash = Effect(name + "Hit", hit, false);
+  e.RegisterTemplate(flash->name(), flash);
+  mark.hitEffect = engine::Handle<engine::GameObject>(flash);
+  e.RegisterTemplate(name, t);
+  return t;
+}
+
 void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
-  entry.Only({"class", "champion", "field", "shape", "radius", "n", "divisor", "debuff", "factor",
-              "lostFactor", "hitEffect", "delay", "speed", "sprite", "hit", "hit2"});
+  entry.Only({"class",     "champion", "field",    "shape",  "radius",
+              "n",         "divisor",  "debuff",   "factor", "lostFactor",
+              "hitEffect", "delay",    "speed",    "sprite", "hit",
+              "hit2",      "poison",   "critical", "mark",   "effectBeforeDebuff"});
   core::Champion c{};
   KindSkills& kind = KindOfEntry(table, entry, c);
   const Reader fieldAt = entry.At("field");
@@ -154,6 +179,17 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     if (row.shape != Shape::AreaHoming || row.debuff < 0)
       at->Fail("only a homing area shot with a debuff loses its target");
     row.lostFactor = at->FloatAbove(0.0f, 10000.0f);
+  }
+  if (auto poison = entry.Find("poison")) {
+    poison->Exactly({"ticks", "ratio"});
+    row.poisonTicks = poison->Int("ticks", 1, 100000);
+    row.poisonRatio = poison->FloatAbove("ratio", 0.0f, 1000.0f);
+  }
+  if (entry.Has("critical")) row.criticalBonus = entry.Int("critical", 0, 1000);
+  if (entry.Has("effectBeforeDebuff")) {
+    if (row.shape != Shape::SingleHoming)
+      entry.At("effectBeforeDebuff").Fail("only a single-target projectile orders its effect");
+    row.effectBeforeDebuff = entry.Bool("effectBeforeDebuff");
   }
   if (auto at = entry.Find("hitEffect")) {
     row.hitEffect = at->Enum(kPlacements);
@@ -206,6 +242,12 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
     e.RegisterTemplate(core::NetworkName(*flash, c), flash);
     *second = engine::Handle<engine::GameObject>(flash);
   }
+  // Tobrin's skill carries the mark it leaves.
+  auto* marking = dynamic_cast<champions::TobrinSkill*>(shot);
+  const std::optional<Reader> mark = entry.Find("mark");
+  if (mark && !marking) mark->Fail("'" + className + "' leaves no mark");
+  if (!mark && marking) entry.Fail("lacks 'mark'");
+  if (mark) marking->mark = engine::Handle<engine::GameObject>(Mark(e, "TobrinMark", *mark));
   champions::ShotTable::Of(e).Set(className, row);
   Keep(e, kind, c, field, t, fieldAt);
 }
@@ -279,12 +321,14 @@ void PlaceSkills(engine::Engine& e, core::TowerBase& t) {
   const int i = core::ChampionIndex(t.champ);
   if (i < 0 || i >= core::kChampCount) return;
   const KindSkills& kind = Registered(e).kinds[static_cast<size_t>(i)];
-  t.skill = kind.templates[FieldIndex(From::Skill)];
-  t.ultimate = kind.templates[FieldIndex(From::Ultimate)];
-  if (auto* c = dynamic_cast<champions::ChampionBase*>(&t)) {
-    c->skillEffect = kind.templates[FieldIndex(From::SkillEffect)];
-    c->ultimateEffect = kind.templates[FieldIndex(From::UltimateEffect)];
-    c->ultimateEffect2 = kind.templates[FieldIndex(From::UltimateEffect2)];
+  auto* c = dynamic_cast<champions::ChampionBase*>(&t);
+  if (!c) return;
+  // Only the fields the rows create from: another field may hold an object of the champion's
+  // own (Belvorn's aura in `ultimate`).
+  for (size_t f = 0; f < kFields; ++f) {
+    if (kind.use[f] == Use::None) continue;
+    if (engine::Handle<engine::GameObject>* field = c->TemplateField(static_cast<From>(f)))
+      *field = kind.templates[f];
   }
 }
 

@@ -450,4 +450,8 @@ void TobrinMark::Describe(engine::Describer<TobrinMark>& d) {
   d.Field("hitEffect", &TobrinMark::hitEffect).Field("tower", &TobrinMark::tower);
 }
 
+void TobrinMark::Update() {
+  if (!tower) engine()->Destroy(&gameObject());
+}
+
 }  // namespace core

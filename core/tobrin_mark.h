@@ -2,7 +2,8 @@
 // on a child of its enemy. The enemy holds at most one (`EnemyBase::tobrinMark`); its next
 // `Hit` or `HitWithCritical` sets it off for an extra hit of the mark's champion
 // (`EnemyBase::MarkHit`), after which the enemy destroys it. A mark whose champion is gone is
-// not set off.
+// not set off. Each frame, also while the battle is paused, the mark removes itself once its
+// champion is gone (sold, merged); the enemy then holds a gone mark, which counts as none.
 #pragma once
 
 #include "engine/object.h"
@@ -21,6 +22,7 @@ class TobrinMark : public engine::Behaviour {
   void SetTower(engine::Handle<TowerBase> t) { tower = std::move(t); }
 
   static void Describe(engine::Describer<TobrinMark>& d);
+  void Update() override;
 };
 
 }  // namespace core

@@ -44,6 +44,9 @@ struct Outcome {
 // Ten picks, two per panel in the draft's order (skin-kind roster positions), every one a kind
 // with skills: Hubbok, Buldar; Korvel, Grovek; Olvane, Vinthra; Serwen, Pelmi; Quiselle, Ondrel.
 inline constexpr int32_t kDraft[10] = {0, 3, 11, 12, 4, 13, 5, 16, 6, 19};
+// The six drafted kinds of the fourth and fifth rosters (Drevik, Faskel, Tobrin, Ludmi, Pimbo,
+// Lirien) with Hubbok, Kestor, Grovek and Olvane.
+inline constexpr int32_t kLaterDraft[10] = {0, 1, 8, 12, 17, 4, 7, 15, 2, 9};
 
 inline core::TowerBase* PieceOf(engine::GameObject* o) {
   return o && !o->destroyed() ? o->GetComponent<core::TowerBase>() : nullptr;
@@ -54,7 +57,7 @@ class Player {
   // `speed` is the speed button's setting (the game's fastest is 2); `trace`, when given,
   // receives the run's trace from the scene load on.
   Player(uint64_t seed, Policy policy, const std::string& scene = "Ingame0", float speed = 2.0f,
-         std::ostream* trace = nullptr)
+         std::ostream* trace = nullptr, const int32_t (&draft)[10] = kDraft)
       : policy_(policy) {
     engine::EngineOptions o;
     o.seed = seed;
@@ -65,7 +68,7 @@ class Player {
     content::RegisterBattleScenes(e);
     e.LoadSceneNow(scene);
     e.StepFixed(1);
-    for (int32_t k : kDraft) m().PickChampion(k);
+    for (int32_t k : draft) m().PickChampion(k);
     // The start button releases the battle; the speed button sets the time scale.
     m().gameOver = false;
     m().tempSpeed = speed;

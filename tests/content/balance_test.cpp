@@ -43,6 +43,16 @@ TEST(BalanceTest, SensiblePlayClearsTheNormalStage) {
   }
 }
 
+TEST(BalanceTest, SensiblePlayWithTheLaterRostersClearsTheNormalStage) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    Player p(seed, Policy::kSensible, "Ingame0", 2.0f, nullptr, balance::kLaterDraft);
+    Outcome o = p.Play(kMaxFrames);
+    Report("sensible, later rosters, seed " + std::to_string(seed), o);
+    EXPECT_TRUE(o.cleared) << "level " << o.level;
+  }
+}
+
 TEST(BalanceTest, PoorPlayLosesTheNormalStage) {
   for (Policy policy : {Policy::kNoPlacing, Policy::kOnePiece}) {
     Player p(5, policy);

@@ -118,9 +118,15 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
       ASSERT_NE(copy->GetComponent<engine::Rigidbody2D>(), nullptr);
       EXPECT_TRUE(copy->GetComponent<engine::Rigidbody2D>()->isKinematic);
       EXPECT_NE(copy->GetComponent<engine::CircleCollider2D>(), nullptr);
-      // Lirien also carries the parent of its four buff markers.
+      // Lirien also carries the parent of its four buff markers, Belvorn his hidden aura (the
+      // object his `ultimate` holds).
       const bool lirien = s.champ == core::Champion::Lirien;
-      ASSERT_EQ(copy->transform().childCount(), lirien ? 4 : 3);
+      const bool belvorn = s.champ == core::Champion::Belvorn;
+      ASSERT_EQ(copy->transform().childCount(), lirien || belvorn ? 4 : 3);
+      if (belvorn) {
+        EXPECT_EQ(tower->ultimate.get(), copy->transform().GetChild(3));
+        EXPECT_FALSE(copy->transform().GetChild(3)->activeSelf());
+      }
       EXPECT_FALSE(copy->transform().GetChild(0)->activeSelf());  // the range circle
       GameObject* tile = copy->transform().GetChild(1);
       // The tier badge, then the red-buff and blue-buff markers, all hidden.
@@ -145,7 +151,22 @@ TEST(Champions, EveryKindHasATemplatePerGrade) {
       EXPECT_EQ(engine::CheckController(*controller), "");
       for (const char* state : {"Attack", "Skill", "Ultimate"})
         EXPECT_NE(controller->FindState(state), nullptr) << state;
-      EXPECT_EQ(controller->FindState("Skill1") != nullptr, s.champ == core::Champion::Belvorn);
+      EXPECT_EQ(controller->FindState("Skill1") != nullptr, belvorn);
+      // The events each swing state calls: Belvorn's three skills their own operations,
+      // Ludmi's bonus swing three basic attacks.
+      auto calls = [&](const char* state) {
+        std::vector<std::string> r;
+        if (const auto* st = controller->FindState(state))
+          for (const auto& ev : st->events) r.push_back(ev.method);
+        return r;
+      };
+      using Calls = std::vector<std::string>;
+      const Calls skill =
+          s.champ == core::Champion::Ludmi ? Calls{"Attack", "Attack", "Attack"} : Calls{"Skill"};
+      EXPECT_EQ(calls("Skill"), skill);
+      if (belvorn) {
+        for (const char* n : {"Skill1", "Skill2", "Skill3"}) EXPECT_EQ(calls(n), Calls{n});
+      }
     }
   }
 }

@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "champions/belvorn.h"
 #include "champions/champion_base.h"
 #include "champions/grovek.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
+#include "champions/tobrin.h"
+#include "champions/travelling_effect.h"
 #include "content/content.h"
 #include "content/skills.h"
 #include "core/champion_kinds.h"
 #include "core/enemy_base.h"
+#include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
@@ -99,24 +104,8 @@ TEST_F(SkillContent, WhatIsCreatedForAllPlayersIsNetworkedUnderItsNameAndChampio
     if (!champion) continue;
     SCOPED_TRACE(name);
     for (const OperationRow& row : champion->Operations()) {
-      const engine::Handle<GameObject>* field = nullptr;
-      switch (row.from) {
-        case OperationRow::From::Skill:
-          field = &champion->skill;
-          break;
-        case OperationRow::From::Ultimate:
-          field = &champion->ultimate;
-          break;
-        case OperationRow::From::SkillEffect:
-          field = &champion->skillEffect;
-          break;
-        case OperationRow::From::UltimateEffect:
-          field = &champion->ultimateEffect;
-          break;
-        case OperationRow::From::UltimateEffect2:
-          field = &champion->ultimateEffect2;
-          break;
-      }
+      const engine::Handle<GameObject>* field = champion->TemplateField(row.from);
+      ASSERT_NE(field, nullptr);
       ASSERT_FALSE(field->empty());
       const GameObject& t = **field;
       SCOPED_TRACE(t.name());
@@ -189,6 +178,81 @@ TEST_F(SkillContent, ChampionStatesCallTheirOperationsAndPlainPiecesNeverSwing) 
                 l.find("\"state\":\"Attack\"") != std::string::npos;
     EXPECT_EQ(swings > 0, i == 2) << pieces[i]->Type().name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the fourth and fifth rosters: what the table carries beyond the shape (poison,
+// a critical bonus in place of the tome rule, the hit effect before the debuff), Tobrin's mark
+// and the travelling effects.
+TEST_F(SkillContent, TheFourthAndFifthRostersCarryTheirRowsMarkAndTravellingEffects) {
+  struct Case {
+    const char* className;
+    Shape shape;
+    float radius;
+    int32_t n;
+    int32_t debuff;
+    float factor;
+    int32_t poisonTicks;
+    float poisonRatio;
+    int32_t critical;
+    bool effectFirst;
+  };
+  const Case cases[] = {
+      {"TobrinSkill", Shape::AreaHoming, 0.66f, 1, -1, 0, 0, 0, -1, false},
+      {"TobrinUltimate", Shape::AreaHoming, 1, 4, -1, 0, 0, 0, -1, false},
+      {"DelmokSkill", Shape::AreaStrike, 0.66f, 0, -1, 0, 0, 0, -1, false},
+      {"DelmokUltimate", Shape::SingleStrike, 0, 3, -1, 0, 0, 0, -1, false},
+      {"PimboSkill", Shape::SingleHoming, 0, 3, -1, 0, 150, 1, -1, false},
+      {"PimboUltimate", Shape::AreaStrike, 1, 1, kSlow, 30, 150, 0.1f, -1, false},
+      {"BelvornSkill1", Shape::AreaStrike, 1, 3, kAirborne, 30, 0, 0, 100, false},
+      {"BelvornSkill2", Shape::AreaStrike, 1, 3, kAirborne, 30, 0, 0, 100, false},
+      {"BelvornSkill3", Shape::AreaStrike, 1, 3, kAirborne, 120, 0, 0, 100, false},
+      {"LudmiUltimate", Shape::SingleHoming, 0, 9, kStun, 90, 0, 0, -1, true},
+      {"LirienUltimate", Shape::AreaHoming, 1, 3, kStun, 90, 0, 0, -1, false},
+      {"FaskelSkill", Shape::SingleHoming, 0, 5, -1, 0, 0, 0, -1, false},
+      {"FaskelUltimate", Shape::SingleHoming, 0, 10, -1, 0, 0, 0, -1, false},
+      {"DrevikSkill", Shape::SingleHoming, 0, 10, -1, 0, 0, 0, -1, false},
+      {"DrevikUltimate", Shape::SingleHoming, 0, 15, -1, 0, 0, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    const champions::ShotRow* row = champions::ShotTable::Of(e).Find(c.className);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->shape, c.shape);
+    EXPECT_EQ(row->radius, c.radius);
+    EXPECT_EQ(row->n, c.n);
+    EXPECT_EQ(row->debuff, c.debuff);
+    EXPECT_EQ(row->factor, c.factor);
+    EXPECT_EQ(row->poisonTicks, c.poisonTicks);
+    EXPECT_FLOAT_EQ(row->poisonRatio, c.poisonRatio);
+    EXPECT_EQ(row->criticalBonus, c.critical);
+    EXPECT_EQ(row->effectBeforeDebuff, c.effectFirst);
+  }
+  // Tobrin's skill carries its mark, whose burst is local.
+  const auto* skill = Template("Tobrin").skill->GetComponent<champions::TobrinSkill>();
+  ASSERT_NE(skill, nullptr);
+  ASSERT_TRUE(skill->mark);
+  const auto* mark = skill->mark->GetComponent<core::TobrinMark>();
+  ASSERT_NE(mark, nullptr);
+  ASSERT_TRUE(mark->hitEffect);
+  EXPECT_EQ(mark->hitEffect->GetComponent<engine::NetworkView>(), nullptr);
+  // The travelling effects, networked under their names and champion indexes.
+  for (const auto& [kind, field, index] : {std::tuple{"Tobrin", &ChampionBase::ultimateEffect, 7},
+                                           std::tuple{"Drevik", &ChampionBase::skillEffect, 8}}) {
+    const auto& t = Template(kind).*field;
+    ASSERT_TRUE(t) << kind;
+    EXPECT_NE(t->GetComponent<champions::BuldarUltimateEffect>(), nullptr) << kind;
+    EXPECT_EQ(e.GetTemplate(t->name() + std::to_string(index)), t.get()) << kind;
+  }
+  // Belvorn's second and third strikes and three effects, and his aura left in `ultimate`.
+  auto& belvorn = dynamic_cast<champions::Belvorn&>(Template("Belvorn", 5));
+  for (const auto* h : {&belvorn.skill2, &belvorn.skill3, &belvorn.skillEffect1,
+                        &belvorn.skillEffect2, &belvorn.skillEffect3})
+    EXPECT_TRUE(*h);
+  EXPECT_EQ(belvorn.ultimate->name(), "Aura");
 }
 
 }  // namespace
