@@ -554,13 +554,9 @@ void RoomServer::LeaveRoom(int peer) {
     rooms_.erase(rit);
     return;
   }
+  // The destructions come first, while the leaver is still an actor of the room for the
+  // receivers.
   for (const auto& [other, otherPeer] : r.actors) {
-    RoomMessage l;
-    l.op = Op::PlayerLeft;
-    l.actor = actor;
-    l.actors = Actors(r);
-    l.master = Master(r);
-    Send(otherPeer, std::move(l));
     for (const NetMessage& c : gone) {
       RoomMessage d;
       d.op = Op::Game;
@@ -569,6 +565,12 @@ void RoomServer::LeaveRoom(int peer) {
       d.game.viewId = c.viewId;
       Send(otherPeer, std::move(d));
     }
+    RoomMessage l;
+    l.op = Op::PlayerLeft;
+    l.actor = actor;
+    l.actors = Actors(r);
+    l.master = Master(r);
+    Send(otherPeer, std::move(l));
   }
 }
 

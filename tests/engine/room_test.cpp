@@ -235,13 +235,13 @@ TEST(RoomServer, CreationsReplayedToALaterJoinerWhileTheyLive) {
   f.Flush();
   auto lb = f.Take(b);
   ASSERT_EQ(lb.size(), 3u);
-  EXPECT_EQ(lb[0].op, Op::PlayerLeft);
-  for (int i = 1; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(lb[i].game.kind, NetMessage::Kind::Destroy);
     EXPECT_EQ(lb[i].game.sender, 1);
   }
-  EXPECT_EQ(lb[1].game.viewId, kIds + 1);
-  EXPECT_EQ(lb[2].game.viewId, kIds + 3);
+  EXPECT_EQ(lb[0].game.viewId, kIds + 1);
+  EXPECT_EQ(lb[1].game.viewId, kIds + 3);
+  EXPECT_EQ(lb[2].op, Op::PlayerLeft);
   f.Take(c);
   f.JoinRandom(c);
   auto jc = f.Take(c);
