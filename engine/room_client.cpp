@@ -155,6 +155,7 @@ void RoomClient::EndRoom() {
 // The actors of a message from the server: at most two, each from 1 up, no repeats, the
 // local one among them.
 static bool ActorsFit(const RoomMessage& m, int local) {
+  if (m.actors.empty() || m.actors.size() > static_cast<size_t>(room::kMaxPlayers)) return false;
   std::vector<int32_t> a = m.actors;
   std::sort(a.begin(), a.end());
   if (std::adjacent_find(a.begin(), a.end()) != a.end()) return false;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace engine::enet {
 
@@ -73,9 +74,10 @@ class EnetLink final : public RoomLink {
   }
 
   void Send(const room::RoomMessage& m) override {
-    if (state_ != State::Connecting && state_ != State::Open) return;
-    // Queued by ENet until the connection is up, in order.
-    SendBytes(peer_, room::Encode(m));
+    if (state_ == State::Connecting)
+      pending_.push_back(room::Encode(m));  // ENet sends only once connected
+    else if (state_ == State::Open)
+      SendBytes(peer_, room::Encode(m));
   }
 
   bool Poll(room::RoomMessage& out) override {
@@ -86,6 +88,8 @@ class EnetLink final : public RoomLink {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           state_ = State::Open;
+          for (const std::string& b : pending_) SendBytes(peer_, b);
+          pending_.clear();
           break;
         case ENET_EVENT_TYPE_DISCONNECT:
           state_ = state_ == State::Open ? State::Lost : State::Failed;
@@ -126,6 +130,7 @@ class EnetLink final : public RoomLink {
     }
     if (library_) EnetLibrary::Release();
     library_ = false;
+    pending_.clear();
     state_ = State::Closed;
   }
 
@@ -133,6 +138,7 @@ class EnetLink final : public RoomLink {
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool library_ = false;
+  std::vector<std::string> pending_;
   State state_ = State::Closed;
 };
 
