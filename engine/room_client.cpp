@@ -127,15 +127,15 @@ void RoomClient::Disconnect() {
 
 void RoomClient::SetOpen(bool open) {
   open_ = open;
-  RoomMessage m;
-  m.op = Op::SetFlags;
-  m.open = open_;
-  m.visible = visible_;
-  link_->Send(m);
+  SendFlags();
 }
 
 void RoomClient::SetVisible(bool visible) {
   visible_ = visible;
+  SendFlags();
+}
+
+void RoomClient::SendFlags() {
   RoomMessage m;
   m.op = Op::SetFlags;
   m.open = open_;

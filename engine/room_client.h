@@ -96,6 +96,7 @@ class RoomClient {
   class RoomTransport;
   void Handle(room::RoomMessage& m);
   void EndRoom();
+  void SendFlags();
   void Log(const std::string& line);
 
   Network& network_;
