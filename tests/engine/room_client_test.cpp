@@ -363,3 +363,31 @@ TEST(EnetRoom, TwoGamesMeetTalkAndPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handed to the engine's network, the client runs its callbacks in the engine's frame.
+TEST(RoomClient, TheEnginesFrameRunsItsCallbacks) {
+  LocalRoomServer server;
+  Engine e;
+  auto owned = std::make_unique<RoomClient>(e.network(), server.MakeLink());
+  RoomClient& c = *owned;
+  e.network().SetRoomClient(std::move(owned));
+  std::vector<std::string> events;
+  c.callbacks.connectedToMaster = [&] { events.push_back("connected"); };
+  c.callbacks.createdRoom = [&] { events.push_back("created"); };
+  c.callbacks.joinedRoom = [&] { events.push_back("joined"); };
+  c.Connect({});
+  EXPECT_TRUE(events.empty());
+  e.StepFixed();
+  EXPECT_EQ(events, Strings{"connected"});
+  c.CreateRoom("1");
+  e.StepFixed();
+  EXPECT_EQ(events, (Strings{"connected", "created", "joined"}));
+  EXPECT_TRUE(e.network().online());
+  EXPECT_EQ(e.network().localActor(), 1);
+  c.LeaveRoom();
+  EXPECT_FALSE(e.network().online());
+}
+
+}  // namespace
