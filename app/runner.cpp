@@ -20,6 +20,7 @@
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
+#include "engine/room_client.h"
 #include "engine/script.h"
 #include "engine/sdl/window.h"
 #include "match/ingame_manager.h"
@@ -147,6 +148,8 @@ std::string Usage() {
          "  --summary          headless: a line on standard error for each level reached and\n"
          "                     one at the end\n"
          "  --ads MODE         ad loads succeed, fail or late (default succeed)\n"
+         "  --room HOST:PORT   the room server of two-player battles, stored in the settings\n"
+         "                     (default 127.0.0.1:7777)\n"
          "  --verbose          log lines on standard error\n"
          "  --help             this text\n"
          "\n"
@@ -245,6 +248,14 @@ ArgsResult ParseArgs(std::span<const std::string> args, RunOptions& o, std::stri
         return ArgsResult::Error;
       }
       o.adLoads = value;
+    } else if (arg == "--room") {
+      if (!need()) return ArgsResult::Error;
+      engine::RoomSettings room;
+      if (!room.Parse(value)) {
+        error = "--room expects HOST:PORT with a port from 1 to 65535, got '" + value + "'";
+        return ArgsResult::Error;
+      }
+      o.room = value;
     } else {
       error =
           (arg.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'";
@@ -334,6 +345,11 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   engine::Engine engine(eo);
   engine.SetVerbose(o.verbose);
+  if (!o.room.empty()) {
+    engine::RoomSettings room;
+    room.Parse(o.room);
+    room.Save(engine.prefs());
+  }
   if (!o.trace.empty()) engine.trace().SetStream(o.trace == "-" ? &out : &traceFile);
 
   try {

@@ -19,8 +19,10 @@ struct RunOptions {
   std::string trace;    // trace file, "-" standard output, "": none
   std::string dataDir;  // "": the user's data folder in the window, a temporary one headless
   std::string platform = "phone";
-  bool summary = false;  // headless: a line for each level reached and one at the end
+  bool summary = false;             // headless: a line for each level reached and one at the end
   std::string adLoads = "succeed";  // "succeed", "fail" or "late"
+  // HOST:PORT of the room server, stored in the prefs for two-player battles; "": as stored.
+  std::string room;
   bool verbose = false;
 };
 

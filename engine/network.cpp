@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/room_client.h"
 
 namespace engine {
 
@@ -444,7 +445,17 @@ bool Network::RPC(NetworkView& view, std::string_view method, std::vector<Value>
 
 // ---- the frame step ----
 
+Network::Network(Engine& e) : engine_(e) {}
+
+Network::~Network() = default;
+
+void Network::SetRoomClient(std::unique_ptr<RoomClient> client) {
+  room_ = std::move(client);
+  if (room_ && !room_->log) room_->log = [this](const std::string& s) { engine_.LogError(s); };
+}
+
 void Network::Tick() {
+  if (room_) room_->Update();
   if (!transport_) return;
   NetMessage m;
   while (transport_ && transport_->Receive(m)) Apply(m);

@@ -60,6 +60,7 @@
 namespace engine {
 
 class Network;
+class RoomClient;
 
 class NetworkView : public Behaviour {
   RANDEF_COMPONENT(NetworkView, Behaviour)
@@ -171,7 +172,8 @@ class Network {
   // How many removed view ids are remembered, to drop their late messages quietly.
   static constexpr size_t kRetiredKept = 4096;
 
-  explicit Network(Engine& e) : engine_(e) {}
+  explicit Network(Engine& e);
+  ~Network();
   // Goes online with `t`, or offline with null. The first Tick online writes the streams.
   void SetTransport(std::unique_ptr<Transport> t);
   bool online() const { return transport_ != nullptr; }
@@ -199,8 +201,13 @@ class Network {
   // component goes at the end of the frame), streams nothing and takes no more messages.
   void RemoveView(NetworkView& view);
 
-  // Frame step 7: receive and apply what arrived; on network ticks write the streams of
-  // the local player's views.
+  // The room client, if any: its Update (its callbacks) runs first in every Tick, on the main
+  // loop. It logs its refusals as errors of the engine unless it has a log of its own.
+  void SetRoomClient(std::unique_ptr<RoomClient> client);
+  RoomClient* roomClient() const { return room_.get(); }
+
+  // Frame step 7: update the room client; receive and apply what arrived; on network ticks
+  // write the streams of the local player's views.
   void Tick();
   int sendRate = 10;  // stream ticks per second of unscaled time; 0 or less: none
 
@@ -238,6 +245,7 @@ class Network {
   int nextSerial_ = 1;    // next networked id within the local actor's range
   int nextLocalId_ = -1;  // next local identity
   double sinceSend_ = 0.0;
+  std::unique_ptr<RoomClient> room_;  // after the transport: it goes first, taking it offline
 };
 
 }  // namespace engine

@@ -112,6 +112,8 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
       {{"--frames=-3"}, "--frames expects a whole number of frames, 0 or more, got '-3'"},
       {{"--platform", "tablet"}, "--platform expects phone or desktop, got 'tablet'"},
       {{"--ads", "sometimes"}, "--ads expects succeed, fail or late, got 'sometimes'"},
+      {{"--room", "localhost"},
+       "--room expects HOST:PORT with a port from 1 to 65535, got 'localhost'"},
       {{"--scene", ""}, "--scene needs a value"},
       {{"--trace"}, "--trace needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
@@ -148,9 +150,10 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   app::RunOptions o;
   std::string error;
   const std::vector<std::string> args = {
-      "--headless", "--paced", "--seed=7",  "--frames",  "12",        "--scene=Test",
-      "--script",   "s.txt",   "--trace",   "-",         "--data",    "d",
-      "--platform", "desktop", "--verbose", "--summary", "--ads=late"};
+      "--headless",   "--paced",    "--seed=7",   "--frames",     "12",
+      "--scene=Test", "--script",   "s.txt",      "--trace",      "-",
+      "--data",       "d",          "--platform", "desktop",      "--verbose",
+      "--summary",    "--ads=late", "--room",     "10.0.0.2:4000"};
   ASSERT_EQ(app::ParseArgs(args, o, error), app::ArgsResult::Run) << error;
   EXPECT_TRUE(o.headless && o.paced && o.verbose && o.summary);
   EXPECT_EQ(o.seed, 7u);
@@ -161,6 +164,7 @@ TEST_F(RunnerTest, OptionsParseInBothForms) {
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.platform, "desktop");
   EXPECT_EQ(o.adLoads, "late");
+  EXPECT_EQ(o.room, "10.0.0.2:4000");
   app::RunOptions d;
   ASSERT_EQ(app::ParseArgs(std::vector<std::string>{}, d, error), app::ArgsResult::Run);
   EXPECT_FALSE(d.headless || d.summary);
