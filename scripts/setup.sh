@@ -6,7 +6,8 @@ set -euo pipefail
 
 # xvfb and xauth give the window's tests a virtual display where there is none (xvfb-run).
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev
-          libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev xvfb xauth)
+          libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev libcurl4-openssl-dev
+          xvfb xauth)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev) ;;
