@@ -138,10 +138,8 @@ void ArrowBase::Redress() {
   // Call site: the re-dress by the owner's skin (skins: SkinSystem and its tables are not
   // written yet): k = skinSystem.GetMatchIndex(skinIndex.x), stop when -1; variant s =
   // selectedSkin[owner][k] unmasked, refused unless it names a variant of kind k; part P =
-  // element skinIndex.y of that variant's `parts`. Child i of the projectile with a sprite
-  // renderer takes the sprite of child i of P, and each child j of it that of child j of
-  // child i of P (matched by position); when P has an animator, the projectile's animator
-  // takes P's controller.
+  // element skinIndex.y of that variant's `parts`; then CopySpritesByPosition(projectile, P)
+  // and SwapController(projectile, P) (core/skin_dress.h).
 }
 
 // ---- the plain projectile ----

@@ -8,6 +8,7 @@
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/config.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/network.h"
 #include "engine/physics.h"
@@ -32,6 +33,11 @@ Engine::Engine(EngineOptions options)
       network_(std::make_unique<Network>(*this)),
       app_(std::make_unique<AppServices>(*this)),
       config_(std::make_unique<Config>()) {}
+
+Http& Engine::http() {
+  if (!http_) http_ = std::make_unique<Http>();
+  return *http_;
+}
 
 Engine::~Engine() {
   // Objects go without callbacks; routines first, since their frames may hold handles.
@@ -65,7 +71,8 @@ void Engine::Step(float unscaledDt) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->onEnabledCalled_) b->Update();
   }
-  scheduler_.ResumeDue();                        // 5
+  if (http_) http_->Poll();                      // 5
+  scheduler_.ResumeDue();
   if (!posted_.empty()) RunPosted();
   animation_->Advance(deltaTime_);               // 6
   network_->Tick();                              // 7

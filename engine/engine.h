@@ -7,8 +7,9 @@
 //     Instantiate, AddComponent or SetActive);
 //  3. physics: collider positions are synced, trigger enter/exit/stay are reported;
 //  4. Update of every active and enabled behaviour, in creation order;
-//  5. routines whose wait is over, in the order they went to sleep; then the answers that
-//     platform clients posted in earlier frames (Post), in the order they were posted;
+//  5. HTTP requests are polled; routines whose wait is over, in the order they went to
+//     sleep; then the answers that platform clients posted in earlier frames (Post), in the
+//     order they were posted;
 //  6. animation: states advance by scaled time x "Speed"; events fire by name;
 //  7. network: streams are written (owner) or read (others) on network ticks; queued remote
 //     calls run;
@@ -46,6 +47,7 @@ class Prefs;
 class Network;
 class AppServices;
 class Config;
+class Http;
 
 struct EngineOptions {
   uint64_t seed = 1;
@@ -187,6 +189,8 @@ class Engine {
   Network& network() { return *network_; }
   AppServices& app() { return *app_; }
   Config& config() { return *config_; }
+  // The HTTP client, made on first use; its requests are polled in step 5 of every frame.
+  Http& http();
 
   // A diagnostic log line (trace and standard error when verbose).
   void Log(std::string_view text);
@@ -262,6 +266,7 @@ class Engine {
   std::unique_ptr<Network> network_;
   std::unique_ptr<AppServices> app_;
   std::unique_ptr<Config> config_;
+  std::unique_ptr<Http> http_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::vector<Behaviour*> behaviours_;                // creation order; null when gone

@@ -7,8 +7,8 @@ set -euo pipefail
 # xvfb and xauth give the window's tests a virtual display where there is none (xvfb-run);
 # clang 14 with its runtimes builds the sanitizer tests and the fuzz targets.
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev
-          libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev libenet-dev xvfb
-          xauth clang-14 libclang-rt-14-dev llvm-14)
+          libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev libenet-dev
+          libcurl4-openssl-dev xvfb xauth clang-14 libclang-rt-14-dev llvm-14)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev) ;;
