@@ -52,6 +52,20 @@ Engine::~Engine() {
           if (f.drop) f.drop(*c);
     }
   }
+  // Templates hold handles too (a pickup's own body, a piece's own children): dropped here, so
+  // that no template keeps itself alive once the engine is gone.
+  std::vector<GameObject*> stack;
+  for (auto& entry : templates_)
+    if (entry.second) stack.push_back(entry.second.get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_)
+      for (const TypeInfo* t = &c->Type(); t; t = t->base)
+        for (auto& f : t->fields)
+          if (f.drop) f.drop(*c);
+    for (GameObject* ch : o->transform().children()) stack.push_back(ch);
+  }
   behaviours_.clear();
   pendingStart_.clear();
   objects_.clear();
