@@ -51,8 +51,9 @@ battle::Area ReadItemsArea(const Reader&) {
 
 // The areas of the scene, read and built in this order.
 constexpr battle::AreaReader kAreas[] = {
-    battle::ReadBoard,         battle::ReadHud, ReadInfoPanelArea,  battle::ReadSounds,
-    battle::ReadFloatingTexts, ReadItemsArea,   battle::ReadMarket, battle::ReadJungle};
+    battle::ReadBoard,  battle::ReadHud,           ReadInfoPanelArea,
+    battle::ReadSounds, battle::ReadFloatingTexts, ReadItemsArea,
+    battle::ReadMarket, battle::ReadJungle,        battle::ReadCards};
 
 // The whole layout, read and checked once at start-up.
 struct Layout {
@@ -94,7 +95,7 @@ Layout ReadLayout() {
             "notices",         "dealMeter",    "damageTexts",
             "assignTexts",     "floatingText", "sounds",
             "decoColors",      "rankColor",    "market",
-            "jungleBox"});
+            "jungleBox",       "cards"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

@@ -199,6 +199,18 @@ class IngameManager : public core::Battle {
   // Lays out the labels of the lanes whose reinforcement is above 0, top down.
   void SetReinforcePosition();
 
+  // ---- cards (cards.cpp) ----
+  // Deals three different cards, never the current one; alone the battle pauses meanwhile.
+  // An open deal's cards are destroyed first.
+  void StartCardSelect();
+  // A tap on the dealt card at deal position `index`: a first tap reads it, a second takes it.
+  void SelectCard(int32_t index);
+  // A tap on the card icon: the current card's text in the information box.
+  void ShowCardInfo();
+  // The text shown for card kind `kind` (card 17's live one at the current level).
+  std::string CardText(int32_t kind) const;
+  static void DescribeCards(engine::Describer<IngameManager>& d);
+
   // ---- quests and achievements (quests.cpp) ----
   // A quest line advances one tier at a time, in order: the event of its next tier pays
   // 10 x tier gold (the collection line, kind 3: 40 x tier), recolours the line's label by
