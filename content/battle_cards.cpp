@@ -64,8 +64,8 @@ void BuildCards(const Layout& l, Scene& s) {
   AddLabel(Child(menu, "randomCardTitle", {l.titleAt.x, l.titleAt.y, 0.0f}), l.title, l.titleSize,
            kTextOrder);
   // An on-screen text, here in world units: its size is the world text's size / 100.
-  auto& text =
-      Child(menu, "randomCardEffectText", {l.textAt.x, l.textAt.y, 0.0f}).AddComponent<engine::Text>();
+  auto& text = Child(menu, "randomCardEffectText", {l.textAt.x, l.textAt.y, 0.0f})
+                   .AddComponent<engine::Text>();
   text.fontSize = l.textSize / 100.0f;
   text.sortingOrder = kTextOrder;
   text.boxSize = l.textBox;
@@ -109,7 +109,8 @@ Area ReadCards(const Reader& doc) {
   l.hint = j.Text("hint");
   l.hintAt = j.Vec2("hintAt");
   l.cardSize = j.Vec2("cardSize");
-  if (!(l.cardSize.x > 0.0f && l.cardSize.y > 0.0f)) j.At("cardSize").Fail("expected a size above 0");
+  if (!(l.cardSize.x > 0.0f && l.cardSize.y > 0.0f))
+    j.At("cardSize").Fail("expected a size above 0");
   return [l](Scene& s) {
     if (s.m.randomCard) BuildCards(l, s);
   };

@@ -40,8 +40,8 @@ void Builder::BuildStrip(GameObject& root) {
     GameObject& icon = Panel(root, "cardIcon", l_.Get("cardIcon"), kButtonOrder);
     m_.cardIcon = Handle<engine::SpriteRenderer>(icon.GetComponent<engine::SpriteRenderer>());
     GameObject& box = Panel(root, "cardInfoBox", l_.Get("cardInfoBox"), kTooltipOrder, -0.3f);
-    m_.cardInfoText =
-        Handle<engine::Text>(&Label(box, "cardInfoText", l_.Get("cardInfoText"), kTooltipOrder + 1));
+    m_.cardInfoText = Handle<engine::Text>(
+        &Label(box, "cardInfoText", l_.Get("cardInfoText"), kTooltipOrder + 1));
     box.SetActive(false);
     m_.cardInfoBox = box.handle();
   }

@@ -51,9 +51,10 @@ int32_t KindOf(const IngameManager::ObjectHandle& card) {
   return s ? s->Kind() : kNoCard;
 }
 
+// At once, not at the end of the frame: a new deal never stands beside the old one's cards.
 void DestroyDeal(IngameManager& m) {
   for (auto& card : m.cardInventory) {
-    if (card) m.engine()->Destroy(card.get());
+    if (card) m.engine()->DestroyImmediate(card.get());
     card.reset();
   }
 }
@@ -123,8 +124,8 @@ void IngameManager::StartCardSelect() {
       e.LogError("StartCardSelect: card template " + std::to_string(r) + " is missing");
       continue;
     }
-    auto card = e.Instantiate(
-        *t, {kDealStep * static_cast<float>(i) + kDealX0, kDealY, kDealZ}, g.zeroRotation);
+    auto card = e.Instantiate(*t, {kDealStep * static_cast<float>(i) + kDealX0, kDealY, kDealZ},
+                              g.zeroRotation);
     card->SetName("Card");
     if (auto* s = card->GetComponent<core::SkinItem>()) s->SetIndexValue(i);
     if (GameObject* parent = DealParent(*this)) card->transform().SetParent(parent, true);
