@@ -1,6 +1,6 @@
 // Cards: every tenth level of a card stage deals three different cards; a first tap reads a
 // card, a second takes it. A card acts at once (gold, items beside the waiting area, a
-// reshuffle, a special summon, a lane reinforcement) or stays current until the next card is
+// reshuffle, a platinum summon, a lane reinforcement) or stays current until the next card is
 // taken, and the units read `CurrentCard` where its lasting effect acts.
 #include <cstdint>
 #include <string>
