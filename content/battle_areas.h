@@ -46,5 +46,7 @@ Area ReadSounds(const engine::table::Reader& doc);
 Area ReadMarket(const engine::table::Reader& doc);
 // battle_jungle.cpp: the jungle table and the jungle box template.
 Area ReadJungle(const engine::table::Reader& doc);
+// battle_cards.cpp: the deal panel and the card templates of the stages with the card rule.
+Area ReadCards(const engine::table::Reader& doc);
 
 }  // namespace content::battle

@@ -51,8 +51,9 @@ battle::Area ReadItemsArea(const Reader&) {
 
 // The areas of the scene, read and built in this order.
 constexpr battle::AreaReader kAreas[] = {
-    battle::ReadBoard,         battle::ReadHud, ReadInfoPanelArea,  battle::ReadSounds,
-    battle::ReadFloatingTexts, ReadItemsArea,   battle::ReadMarket, battle::ReadJungle};
+    battle::ReadBoard,  battle::ReadHud,           ReadInfoPanelArea,
+    battle::ReadSounds, battle::ReadFloatingTexts, ReadItemsArea,
+    battle::ReadMarket, battle::ReadJungle,        battle::ReadCards};
 
 // The whole layout, read and checked once at start-up.
 struct Layout {
@@ -86,13 +87,11 @@ BattleRules ReadStage(const Reader& s) {
 
 Layout ReadLayout() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only({"layout",        "stages",        "boardCamera",     "screenCamera",
-            "slots",         "slotSprite",    "highlightSprite", "waiting",
-            "waitingSprite", "spawn",         "jungleSpawn",     "path",
-            "pathPointSize", "pathPositions", "laneSprite",      "hud",
-            "notices",       "dealMeter",     "damageTexts",     "assignTexts",
-            "floatingText",  "sounds",        "decoColors",      "rankColor",
-            "market",        "jungleBox"});
+  doc.Only({"layout", "stages", "boardCamera", "screenCamera", "slots", "slotSprite",
+            "highlightSprite", "waiting", "waitingSprite", "spawn", "jungleSpawn", "path",
+            "pathPointSize", "pathPositions", "laneSprite", "hud", "notices", "dealMeter",
+            "damageTexts", "assignTexts", "floatingText", "sounds", "decoColors", "rankColor",
+            "market", "jungleBox", "cards"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

@@ -31,6 +31,20 @@ void Builder::BuildStrip(GameObject& root) {
   iconContext_ = &icons;
   m_.iconContext = icons.handle();
   c_.SummonButton = MainButton(icons, "SummonButton", kButtonOrder);
+  // The summon price: its number is the battle's `costText`.
+  m_.costText = Handle<engine::Text>(
+      &Label(*c_.SummonButton.obj, "costText", l_.Get("costText"), kButtonOrder + 2));
+  Label(*c_.SummonButton.obj, "costUnit", l_.Get("costUnit"), kButtonOrder + 2);
+  if (m_.randomCard) {
+    // The current card's icon and its information box.
+    GameObject& icon = Panel(root, "cardIcon", l_.Get("cardIcon"), kButtonOrder);
+    m_.cardIcon = Handle<engine::SpriteRenderer>(icon.GetComponent<engine::SpriteRenderer>());
+    GameObject& box = Panel(root, "cardInfoBox", l_.Get("cardInfoBox"), kTooltipOrder, -0.3f);
+    m_.cardInfoText = Handle<engine::Text>(
+        &Label(box, "cardInfoText", l_.Get("cardInfoText"), kTooltipOrder + 1));
+    box.SetActive(false);
+    m_.cardInfoBox = box.handle();
+  }
   c_.SellButton = MainButton(icons, "SellButton", kButtonOrder);
   c_.UpgradeButton = MainButton(icons, "UpgradeButton", kButtonOrder);
   c_.DragonButton = MainButton(icons, "DragonButton", kButtonOrder);

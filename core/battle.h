@@ -225,6 +225,10 @@ class Battle : public engine::Behaviour {
   virtual void SummonJungle(engine::Vec3 pos) = 0;
   // A jungle monster died: one more jungle kill, and its achievement.
   virtual void AddJungleKill() = 0;
+  // Quests and feats: a quest event of tier `tier` (1 to 5) for quest kind `kind` (0 to 3),
+  // and the placing feat `index` (8 to 12). Events that do not fit are ignored.
+  virtual void CheckQuestClear(int32_t tier, int32_t kind) = 0;
+  virtual void CheckAchievement(int32_t index) = 0;
 
   // ---- masked properties ----
   int32_t Stage() const { return stage.Get(); }

@@ -27,6 +27,11 @@ void Index::Awake() {
   index.MaskStored();
 }
 
+void SkinItem::Awake() {
+  kind.MaskStored();
+  indexValue.MaskStored();
+}
+
 void Stone::Describe(engine::Describer<Stone>& d) {
   d.Field("selfSpriteRenderer", &Stone::selfSpriteRenderer);
 }

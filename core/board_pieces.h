@@ -68,6 +68,22 @@ class Index : public engine::Behaviour {
   void Awake() override;
 };
 
+// What a card (and later a skin entry) shows: its kind and its place in a row (a dealt card's
+// deal position). Both are masked; a template's plain values are re-stored at creation.
+class SkinItem : public engine::Behaviour {
+  RANDEF_COMPONENT(SkinItem, engine::Behaviour)
+ public:
+  MaskedInt kind;
+  MaskedInt indexValue;
+
+  int32_t Kind() const { return kind.Get(); }
+  void SetKind(int32_t v) { kind.Set(v); }
+  int32_t IndexValue() const { return indexValue.Get(); }
+  void SetIndexValue(int32_t v) { indexValue.Set(v); }
+
+  void Awake() override;
+};
+
 // A board obstacle (object "Stone") that shows one of its sprites, chosen at random.
 class Stone : public engine::Behaviour {
   RANDEF_COMPONENT(Stone, engine::Behaviour)

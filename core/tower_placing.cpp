@@ -101,10 +101,8 @@ void TowerBase::AssignTower(core::Slot& cell) {
   assign = true;
   m->SynergyOperation();
   m->ShowAssignText(transform().position() + engine::Vec3{0.0f, 0.75f, 0.0f}, Grade() - 1);
-  if (int32_t achievement = KindOf(champ).placingAchievement; achievement >= 0) {
-    // Call site: IngameManager::CheckAchievement(achievement) (quests and achievements) is
-    // missing.
-  }
+  if (int32_t achievement = KindOf(champ).placingAchievement; achievement >= 0)
+    m->CheckAchievement(achievement);
 }
 
 void TowerBase::SellTower() {

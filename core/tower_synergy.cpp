@@ -114,9 +114,8 @@ void TowerBase::ApplyRule(const SynergyRule& rule, Battle& m) {
     grant(rule.receiver == SynergyReceiver::Self ? *this : *partner);
     if (partner->Grade() == Grade()) ++sameGrade;
   }
-  if (rule.questPartners > 0 && sameGrade >= rule.questPartners) {
-    // Call site: IngameManager::CheckQuestClear(Grade(), rule.questKind) (quests) is missing.
-  }
+  if (rule.questPartners > 0 && sameGrade >= rule.questPartners)
+    m.CheckQuestClear(Grade(), rule.questKind);
 }
 
 void TowerBase::LirienBuff(Battle& m) {

@@ -284,7 +284,8 @@ bool Controller::PanelRows(GameObject* target) {
   } else if (Is(target, goldChampButton)) {
     Minimize(m->selectGoldChampMenu.get(), 0, 0, 2, 2);
   } else if (Is(target, cardIcon)) {
-    // Call site: IngameManager::ShowCardInfo (cards) is missing; it plays its own sound.
+    // It plays its own sound.
+    m->ShowCardInfo();
     return true;
   } else if (Is(target, speedButton)) {
     CycleSpeed();
@@ -337,7 +338,8 @@ bool Controller::NamedRows(GameObject* target) {
   }
   if (name == "Card") {
     PlayButtonSound();
-    // Call site: IngameManager::SelectCard(its SkinItem index value) (cards) is missing.
+    if (const auto* card = target->GetComponent<core::SkinItem>())
+      m->SelectCard(card->IndexValue());
     return true;
   }
   if (name == "GoldChampion") {

@@ -69,6 +69,7 @@ void IngameManager::Describe(engine::Describer<IngameManager>& d) {
   DescribeAdvertisements(d);
   DescribeMarket(d);
   DescribeJungle(d);
+  DescribeCards(d);
 }
 
 void IngameManager::Awake() {

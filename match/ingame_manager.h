@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/battle.h"
+#include "core/enums.h"
 #include "core/item.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -197,6 +198,32 @@ class IngameManager : public core::Battle {
   void BuffOperation();
   // Lays out the labels of the lanes whose reinforcement is above 0, top down.
   void SetReinforcePosition();
+
+  // ---- cards (cards.cpp) ----
+  // Deals three different cards, never the current one; alone the battle pauses meanwhile.
+  // An open deal's cards are destroyed first.
+  void StartCardSelect();
+  // A tap on the dealt card at deal position `index`: a first tap reads it, a second takes it.
+  void SelectCard(int32_t index);
+  // A tap on the card icon: the current card's text in the information box.
+  void ShowCardInfo();
+  // The text shown for card kind `kind` (card 17's live one at the current level).
+  std::string CardText(int32_t kind) const;
+  static void DescribeCards(engine::Describer<IngameManager>& d);
+
+  // ---- quests and achievements (quests.cpp) ----
+  // A quest line advances one tier at a time, in order: the event of its next tier pays
+  // 10 x tier gold (the collection line, kind 3: 40 x tier), recolours the line's label by
+  // `rankColor`[tier], shows a notice with the label's old title and retitles the label.
+  void CheckQuestClear(int32_t tier, int32_t kind) override;
+  // The placing feats 8 to 12: 20 gold and a notice, once a battle.
+  void CheckAchievement(int32_t index) override;
+  // The game-services milestone of a new champion: `grade` is its grade - 1 (1 to 3 count),
+  // `champ` one of the first ten kinds; reported only when signed in.
+  void CheckAchievement(int32_t grade, core::Champion champ);
+  // The configuration key of the milestone of champion index `index` at `grade`; "" outside
+  // the table.
+  static std::string GradeAchievementKey(int32_t index, int32_t grade);
 
  private:
   // Hidden achievement `entry`: the notice, the gold, and the entry set.

@@ -103,9 +103,7 @@ void RunLevelStart(IngameManager& m, bool showMarketFirst) {
   core::Global& g = core::G(e);
   const int32_t level = m.Level();
   // 1.
-  if (level > 1 && m.randomCard && level % 10 == 0) {
-    // Call site: StartCardSelect (cards) is missing.
-  }
+  if (level > 1 && m.randomCard && level % 10 == 0) m.StartCardSelect();
   // 2. Alone the market is shown first and reset after; through the relay the other way round.
   if (m.reverageRule && m.championMarket) {
     if (showMarketFirst) {

@@ -167,8 +167,8 @@ void SynergyPass(IngameManager& m) {
   m.SynergyOperation();
 }
 
-void GradeAchievement(IngameManager& /*m*/, int32_t /*grade*/, core::Champion /*champ*/) {
-  // Call site: IngameManager::CheckAchievement(grade, champ) (grade achievements) is missing.
+void GradeAchievement(IngameManager& m, int32_t grade, core::Champion champ) {
+  m.CheckAchievement(grade, champ);
 }
 void GradeAchievement(IngameManager& m, const TowerBase& made) {
   GradeAchievement(m, made.Grade() - 1, made.champ);

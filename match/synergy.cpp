@@ -185,9 +185,7 @@ void IngameManager::SynergyOperation() {
       const int c = script ? core::ChampionIndex(script->champ) : -1;
       all = all && c >= 0 && c < core::kChampCount && tally.P[g][static_cast<size_t>(c)];
     }
-    if (all) {
-      // Call site: CheckQuestClear(g, 3) (quests) is missing.
-    }
+    if (all) CheckQuestClear(static_cast<int32_t>(g), 3);
   }
 }
 

@@ -134,8 +134,23 @@ class Player {
     return false;
   }
 
+  // On a card stage: takes the first dealt card that is not the gold-champion choice (whose
+  // menu this player does not answer).
+  void TakeCard() {
+    match::IngameManager& mm = m();
+    for (int32_t i = 0; i < 3; ++i) {
+      const auto& card = mm.cardInventory[static_cast<size_t>(i)];
+      const auto* s = card ? card->GetComponent<core::SkinItem>() : nullptr;
+      if (!s || s->Kind() == 2) continue;
+      mm.SelectCard(i);
+      mm.SelectCard(i);
+      if (!mm.randomCardMenu->activeSelf() || mm.SelectedCard() == -1) return;
+    }
+  }
+
   void Act() {
     match::IngameManager& mm = m();
+    if (mm.randomCardMenu && mm.randomCardMenu->activeSelf()) TakeCard();
     while (mm.Gold() >= 10 && FreeWaitingPlace()) mm.SummonTower();
     if (policy_ == Policy::kNoPlacing) return;
     if (policy_ == Policy::kSensible) MergeOne();

@@ -191,7 +191,11 @@ TEST(SynergyPass, GrowthCountsTheWaitingAreaJungleAndMeleeOnlyTheBoard) {
     int place = 0;
     for (const char* name : c.waiting) b.Waiting(place++, name);
     b.m().SynergyOperation();
-    EXPECT_EQ(b.Notices(), c.notices);
+    // The pieces' own rules may report quest lines as well; only the feats count here.
+    std::vector<std::string> feats;
+    for (const std::string& n : b.Notices())
+      if (n.find("완료! 골드+") == std::string::npos) feats.push_back(n);
+    EXPECT_EQ(feats, c.notices);
   }
 }
 

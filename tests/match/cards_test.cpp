@@ -1,0 +1,316 @@
+// Cards on a real card stage: the deal, the taps that read and take a card, what each kind does
+// at once, and the lasting effects of a card taken from a deal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/board_pieces.h"
+#include "core/drop_item.h"
+#include "core/global.h"
+#include "core/tower_base.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "match/ingame_manager.h"
+#include "tests/match/summon_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using summon_test::SummonBattle;
+using summon_test::Told;
+
+content::BattleRules CardRules(bool multi = false) {
+  content::BattleRules r = battle_test::Rules(0);
+  r.randomCard = true;
+  r.multi = multi;
+  return r;
+}
+
+struct Cards : SummonBattle {
+  explicit Cards(bool multi = false, uint64_t seed = 7) : SummonBattle(CardRules(multi), seed) {
+    Draft();
+  }
+  int32_t KindAt(int32_t i) {
+    const auto& c = m().cardInventory[static_cast<size_t>(i)];
+    const auto* s = c ? c->GetComponent<core::SkinItem>() : nullptr;
+    return s ? s->Kind() : -1;
+  }
+  // Deals until kind `k` is dealt; its deal position.
+  int32_t DealUntil(int32_t k) {
+    for (int n = 0; n < 500; ++n) {
+      m().StartCardSelect();
+      for (int32_t i = 0; i < 3; ++i)
+        if (KindAt(i) == k) return i;
+    }
+    ADD_FAILURE() << "card " << k << " never dealt";
+    return 0;
+  }
+  // Deals kind `k` and taps it twice.
+  Told Take(int32_t k) {
+    const int32_t i = DealUntil(k);
+    return Tell([&] {
+      m().SelectCard(i);
+      m().SelectCard(i);
+    });
+  }
+  // The card objects still in the scene (a destroyed one leaves at the end of the frame).
+  std::vector<GameObject*> DealtObjects() {
+    std::vector<GameObject*> out;
+    for (GameObject* o : e().FindAll("Card"))
+      if (!o->destroyed()) out.push_back(o);
+    return out;
+  }
+  // The pickups of item template `index` lying beside the waiting area.
+  // (Templates may share their object's name: only the pickups carrying its item count.)
+  int Pickups(size_t index) {
+    const GameObject* t = m().items[index].get();
+    const auto* want = t->GetComponent<core::DropItem>();
+    const engine::Vec3 at = m().watingPositions->transform().position() + core::G(e()).itemVector;
+    int n = 0;
+    for (GameObject* o : e().FindAll(t->name())) {
+      const auto* drop = o->GetComponent<core::DropItem>();
+      if (!drop || !want || !drop->item || !want->item || drop->item->kind != want->item->kind)
+        continue;
+      const engine::Vec3 p = o->transform().position();
+      if (std::abs(p.x - at.x) < 1e-4f && std::abs(p.y - at.y) < 1e-4f) ++n;
+    }
+    return n;
+  }
+};
+
+TEST(CardDeal, ThreeDistinctCardsNeverTheCurrentOneUnderThePanelAtTheirPlaces) {
+  Cards c;
+  auto& m = c.m();
+  const core::Global& g = core::G(c.e());
+  c.Take(9);  // a lasting card: it stays current and is never dealt again
+  for (int n = 0; n < 200; ++n) {
+    m.StartCardSelect();
+    std::set<int32_t> kinds;
+    for (int32_t i = 0; i < 3; ++i) {
+      const auto& card = m.cardInventory[static_cast<size_t>(i)];
+      ASSERT_TRUE(card);
+      EXPECT_EQ(card->name(), "Card");
+      EXPECT_EQ(card->GetComponent<core::SkinItem>()->IndexValue(), i);
+      EXPECT_EQ(card->transform().parent()->transform().parent(), m.randomCardMenu.get());
+      EXPECT_NEAR(card->transform().position().x, 2.75f * static_cast<float>(i) - 15.25f, 1e-4f);
+      kinds.insert(c.KindAt(i));
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+    EXPECT_EQ(kinds.count(9), 0u);
+    // Never more than three card objects, however many deals opened.
+    EXPECT_EQ(c.DealtObjects().size(), 3u);
+  }
+  // Alone the deal pauses and shows the price of a plain summon.
+  EXPECT_TRUE(m.gameOver);
+  EXPECT_EQ(c.e().timeScale(), 0.0f);
+  EXPECT_EQ(m.costText->text(), "10");
+  (void)g;
+}
+
+TEST(CardDeal, AFirstTapReadsASecondTakesOnlyTheHighlightedCard) {
+  Cards c;
+  auto& m = c.m();
+  const core::Global& g = core::G(c.e());
+  m.tempSpeed = 2.0f;
+  m.StartCardSelect();
+  const int32_t k0 = c.KindAt(0), k1 = c.KindAt(1);
+  m.SelectCard(0);
+  EXPECT_EQ(m.SelectedCard(), 0);
+  EXPECT_EQ(m.randomCardEffectText->text(), m.CardText(k0));
+  EXPECT_EQ(m.cardInventory[0]->transform().localScale(), g.tripleSize);
+  EXPECT_EQ(m.cardInventory[1]->transform().localScale(), g.doubleSize);
+  EXPECT_EQ(m.CurrentCard(), -1);
+  // Another card moves the highlight.
+  m.SelectCard(1);
+  EXPECT_EQ(m.randomCardEffectText->text(), m.CardText(k1));
+  EXPECT_EQ(m.cardInventory[0]->transform().localScale(), g.doubleSize);
+  EXPECT_EQ(m.cardInventory[1]->transform().localScale(), g.tripleSize);
+  EXPECT_EQ(m.CurrentCard(), -1);
+  // Positions outside the deal do nothing.
+  m.SelectCard(3);
+  m.SelectCard(-1);
+  EXPECT_EQ(m.SelectedCard(), 1);
+  // The second tap on the highlighted card takes it (unless it is a priced card refused).
+  if (k1 == 6 || k1 == 15) m.SetGold(100);
+  const Told told = c.Tell([&] { m.SelectCard(1); });
+  ASSERT_FALSE(told.notices.empty());
+  EXPECT_EQ(told.notices[0], "카드를 선택했습니다.");
+  EXPECT_EQ(m.CurrentCard(), k1);
+  EXPECT_EQ(m.cardIcon->sprite, "card_icon_" + std::to_string(k1));
+  if (k1 != 6 && k1 != 2) {
+    EXPECT_FALSE(m.randomCardMenu->activeSelf());
+    EXPECT_TRUE(c.DealtObjects().empty());
+    EXPECT_FALSE(m.gameOver);
+    EXPECT_EQ(c.e().timeScale(), 2.0f);
+  }
+}
+
+TEST(CardDeal, OnlineNothingPausesAndANewDealReplacesAnOpenOne) {
+  Cards c(true);
+  auto& m = c.m();
+  m.gameOver = false;
+  c.e().SetTimeScale(1.0f);
+  m.StartCardSelect();
+  EXPECT_FALSE(m.gameOver);
+  EXPECT_EQ(c.e().timeScale(), 1.0f);
+  m.SelectCard(2);
+  m.StartCardSelect();
+  EXPECT_EQ(c.DealtObjects().size(), 3u);
+  EXPECT_EQ(m.SelectedCard(), -1);
+  // A tap takes only the card it shows.
+  const int32_t k = c.KindAt(0);
+  if (k == 6 || k == 15) m.SetGold(100);
+  m.SelectCard(0);
+  m.SelectCard(0);
+  EXPECT_EQ(m.CurrentCard(), k);
+}
+
+// ---- what acts at once ----
+
+struct AtOnce {
+  int32_t card;
+  int32_t gold;                                 // before the take
+  std::vector<std::pair<size_t, int>> pickups;  // item index, count beside the waiting area
+  const char* notice;                           // after "카드를 선택했습니다."; null none
+};
+
+const AtOnce kAtOnce[] = {
+    {1, 0, {{27, 1}}, "승급의 비스킷을 받았습니다."},
+    {7, 0, {{28, 2}}, "재생성의 영약을 받았습니다."},
+    {8, 0, {{29, 4}}, "재배치의 영약을 받았습니다."},
+    {16, 0, {{30, 1}}, "안심 판매 보장권을 지급받았습니다."},
+    {5, 0, {}, "아이템을 2개 지급 받았습니다."},
+    {6, 20, {}, "카드를 다시 확인하고 선택하세요."},
+    {15, 40, {}, nullptr},
+};
+
+TEST(CardEffects, EachKindActsAtOnceAsItSays) {
+  for (const AtOnce& a : kAtOnce) {
+    SCOPED_TRACE("card " + std::to_string(a.card));
+    Cards c;
+    auto& m = c.m();
+    const int32_t i = c.DealUntil(a.card);
+    m.SetGold(a.gold);
+    int basic = 0;
+    for (size_t b = 0; b < 5; ++b) basic -= c.Pickups(b);
+    const Told told = c.Tell([&] {
+      m.SelectCard(i);
+      m.SelectCard(i);
+    });
+    EXPECT_EQ(m.CurrentCard(), a.card);
+    if (a.notice) {
+      ASSERT_GE(told.notices.size(), 2u);
+      EXPECT_EQ(told.notices.back(), a.notice);
+    }
+    for (const auto& [index, count] : a.pickups) EXPECT_EQ(c.Pickups(index), count);
+    if (a.card == 5) {
+      for (size_t b = 0; b < 5; ++b) basic += c.Pickups(b);
+      EXPECT_EQ(basic, 2);
+      EXPECT_NE(std::find(told.sounds.begin(), told.sounds.end(), "dropSound"), told.sounds.end());
+    }
+    if (a.card == 6) {
+      // Exactly its price: no gold left, and a new deal without card 6.
+      EXPECT_EQ(m.Gold(), 0);
+      EXPECT_TRUE(m.randomCardMenu->activeSelf());
+      EXPECT_EQ(c.DealtObjects().size(), 3u);
+      for (int32_t k = 0; k < 3; ++k) EXPECT_NE(c.KindAt(k), 6);
+    }
+    if (a.card == 15) {
+      EXPECT_EQ(m.Gold(), 0);
+    }
+  }
+}
+
+TEST(CardEffects, PricedCardsAreRefusedOneGoldShortAndTheDealStaysOpen) {
+  for (const auto& [card, gold] : {std::pair{15, 39}, std::pair{6, 19}}) {
+    SCOPED_TRACE(card);
+    Cards c;
+    auto& m = c.m();
+    const int32_t i = c.DealUntil(card);
+    m.SetGold(gold);
+    m.SelectCard(i);
+    const Told told = c.Tell([&] { m.SelectCard(i); });
+    EXPECT_EQ(told.notices, std::vector<std::string>{"골드가 부족합니다."});
+    EXPECT_NE(std::find(told.sounds.begin(), told.sounds.end(), "failSound"), told.sounds.end());
+    EXPECT_EQ(m.Gold(), gold);
+    EXPECT_EQ(m.CurrentCard(), -1);
+    EXPECT_TRUE(m.randomCardMenu->activeSelf());
+    EXPECT_EQ(c.DealtObjects().size(), 3u);
+    EXPECT_TRUE(m.gameOver);
+  }
+}
+
+TEST(CardEffects, GoldPriceLanesAndTheLiveText) {
+  // Card 0: 30, 35, 40, 45 or 50 gold, all of them over the seeds.
+  std::set<int32_t> amounts;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    Cards c(false, seed);
+    auto& m = c.m();
+    const int32_t gold = m.Gold();
+    const Told told = c.Take(0);
+    const int32_t paid = m.Gold() - gold;
+    amounts.insert(paid);
+    EXPECT_EQ(told.notices.back(), std::to_string(paid) + "골드를 지급 받았습니다.");
+  }
+  EXPECT_EQ(amounts, (std::set<int32_t>{30, 35, 40, 45, 50}));
+
+  Cards c;
+  auto& m = c.m();
+  // Card 4: the price text at once; a later deal shows the plain price again.
+  c.Take(4);
+  EXPECT_EQ(m.costText->text(), "20");
+  m.StartCardSelect();
+  EXPECT_EQ(m.costText->text(), "10");
+  // Card 11 twice: the mid lane's reinforcement rises by 8.
+  c.Take(11);
+  c.Take(10);
+  c.Take(11);
+  EXPECT_EQ(m.GetChampReinforce(1), 8);
+  EXPECT_EQ(m.GetChampReinforce(0), 4);
+  // Card 17 at level 30 reads 4; with it current the information box shows it.
+  m.SetLevel(30);
+  EXPECT_EQ(m.CardText(17),
+            "레드 버프 : 축복을 받아 모든 챔피언의 공격에 <color=#eee>4</color> 만큼의 "
+            "고정데미지를 추가합니다. (다음 카드 선택 전까지)");
+  c.Take(17);
+  m.ShowCardInfo();
+  EXPECT_TRUE(m.cardInfoBox->activeSelf());
+  EXPECT_EQ(m.cardInfoText->text(), m.CardText(17));
+}
+
+TEST(CardEffects, ShowCardInfoWithNoCardDoesNothing) {
+  Cards c;
+  auto& m = c.m();
+  const Told told = c.Tell([&] { m.ShowCardInfo(); });
+  EXPECT_FALSE(m.cardInfoBox->activeSelf());
+  EXPECT_TRUE(told.sounds.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The silver summon of card 4 lasts from its taking until the next card is taken.
+TEST(CardLasting, TheSilverSummonLastsUntilAnotherCardIsTaken) {
+  Cards c;
+  auto& m = c.m();
+  auto summon = [&](int32_t expectedPrice, int32_t expectedGrade) {
+    for (auto& w : m.wating) w.reset();
+    m.SetGold(100);
+    m.SummonTower();
+    EXPECT_EQ(m.Gold(), 100 - expectedPrice);
+    ASSERT_TRUE(m.wating[0]);
+    EXPECT_EQ(m.wating[0]->GetComponent<core::TowerBase>()->Grade(), expectedGrade);
+  };
+  c.Take(4);
+  summon(20, 2);
+  c.Take(9);
+  summon(10, 1);
+}
+
+}  // namespace
