@@ -103,8 +103,7 @@ void SkillShot::Strike(core::EnemyBase& enemy, bool truncated, float factor) {
   StrikeAtRatio(enemy, SkillRatio(), truncated, factor);
 }
 
-void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated,
-                              float factor) {
+void SkillShot::StrikeAtRatio(core::EnemyBase& enemy, float ratio, bool truncated, float factor) {
   if (tower.empty()) return;
   // A gone champion's hit does nothing (the hit tests it); its debuff still lands with the
   // grade it had.

@@ -87,11 +87,33 @@ BattleRules ReadStage(const Reader& s) {
 
 Layout ReadLayout() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only({"layout", "stages", "boardCamera", "screenCamera", "slots", "slotSprite",
-            "highlightSprite", "waiting", "waitingSprite", "spawn", "jungleSpawn", "path",
-            "pathPointSize", "pathPositions", "laneSprite", "hud", "notices", "dealMeter",
-            "damageTexts", "assignTexts", "floatingText", "sounds", "decoColors", "rankColor",
-            "market", "jungleBox", "cards"});
+  doc.Only({"layout",
+            "stages",
+            "boardCamera",
+            "screenCamera",
+            "slots",
+            "slotSprite",
+            "highlightSprite",
+            "waiting",
+            "waitingSprite",
+            "spawn",
+            "jungleSpawn",
+            "path",
+            "pathPointSize",
+            "pathPositions",
+            "laneSprite",
+            "hud",
+            "notices",
+            "dealMeter",
+            "damageTexts",
+            "assignTexts",
+            "floatingText",
+            "sounds",
+            "decoColors",
+            "rankColor",
+            "market",
+            "jungleBox",
+            "cards"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");

@@ -4,8 +4,12 @@
 
 namespace engine {
 
-const std::string& AppServices::platform() const { return engine_.options().platform; }
-const std::string& AppServices::version() const { return engine_.options().version; }
+const std::string& AppServices::platform() const {
+  return engine_.options().platform;
+}
+const std::string& AppServices::version() const {
+  return engine_.options().version;
+}
 
 void AppServices::Quit() {
   engine_.Log("quit");

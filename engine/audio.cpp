@@ -21,7 +21,8 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(const std::string& c, float volumeScale) {
-  if (Engine* e = engine()) e->audio().OnPlay(*this, c.empty() ? clip : c, volume * volumeScale, true);
+  if (Engine* e = engine())
+    e->audio().OnPlay(*this, c.empty() ? clip : c, volume * volumeScale, true);
 }
 
 void AudioSource::Stop() {
@@ -32,8 +33,8 @@ void AudioSystem::OnPlay(AudioSource& s, const std::string& clip, float volume, 
   engine_.trace().Sound(s.gameObject(), clip, s.mute);
   if (keep_ > 0) {
     while (played_.size() >= keep_) played_.pop_front();
-    played_.push_back({engine_.frameCount(), s.gameObject().id(), s.gameObject().name(), clip,
-                       volume, s.mute});
+    played_.push_back(
+        {engine_.frameCount(), s.gameObject().id(), s.gameObject().name(), clip, volume, s.mute});
   }
   if (backend_ && !s.mute) backend_->Play(s.gameObject().id(), clip, volume, s.loop, oneShot);
 }

@@ -33,7 +33,9 @@ void Config::Set(std::string_view key, std::string_view value) {
   values_[std::string(key)] = std::string(value);
 }
 
-bool Config::Has(std::string_view key) const { return values_.count(key) != 0; }
+bool Config::Has(std::string_view key) const {
+  return values_.count(key) != 0;
+}
 
 const std::string& Config::Get(std::string_view key) const {
   auto it = values_.find(key);
@@ -50,7 +52,8 @@ int Config::GetInt(std::string_view key) const {
     if (used != v.size()) throw std::invalid_argument(v);
     return i;
   } catch (const std::exception&) {
-    throw std::runtime_error("configuration value '" + std::string(key) + "' is not a whole number: " + v);
+    throw std::runtime_error("configuration value '" + std::string(key) +
+                             "' is not a whole number: " + v);
   }
 }
 
@@ -62,7 +65,8 @@ float Config::GetFloat(std::string_view key) const {
     if (used != v.size()) throw std::invalid_argument(v);
     return f;
   } catch (const std::exception&) {
-    throw std::runtime_error("configuration value '" + std::string(key) + "' is not a number: " + v);
+    throw std::runtime_error("configuration value '" + std::string(key) +
+                             "' is not a number: " + v);
   }
 }
 

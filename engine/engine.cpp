@@ -78,18 +78,18 @@ void Engine::Step(float unscaledDt) {
   unscaledDeltaTime_ = unscaledDt;
   deltaTime_ = unscaledDt * timeScale_;
 
-  input_->BeginFrame(frame_);                    // 1
-  RunStarts();                                   // 2
-  physics_->Step();                              // 3
+  input_->BeginFrame(frame_);                               // 1
+  RunStarts();                                              // 2
+  physics_->Step();                                         // 3
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {  // 4
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->onEnabledCalled_) b->Update();
   }
-  if (http_) http_->Poll();                      // 5
+  if (http_) http_->Poll();  // 5
   scheduler_.ResumeDue();
   if (!posted_.empty()) RunPosted();
-  animation_->Advance(deltaTime_);               // 6
-  network_->Tick();                              // 7
+  animation_->Advance(deltaTime_);                          // 6
+  network_->Tick();                                         // 7
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {  // 8
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->onEnabledCalled_) b->LateUpdate();
@@ -113,7 +113,7 @@ void Engine::Step(float unscaledDt) {
     }
   }
   CompactLists();
-  for (auto& h : presentHooks_) h(*this);        // 9
+  for (auto& h : presentHooks_) h(*this);  // 9
   trace_.Flush();
 
   time_ += static_cast<double>(deltaTime_);
@@ -359,8 +359,10 @@ void Engine::FlushDestroyQueue() {
     std::vector<Pending> later;
     for (auto& p : destroyQueue_) {
       if (p.object->destroyed_) continue;
-      if (p.at <= time_ + 1e-4) due.push_back(p);
-      else later.push_back(p);
+      if (p.at <= time_ + 1e-4)
+        due.push_back(p);
+      else
+        later.push_back(p);
     }
     destroyQueue_ = std::move(later);
     for (auto& p : due) {
@@ -457,8 +459,8 @@ Handle<GameObject> Engine::Instantiate(const GameObject& original, Vec3 position
   return InstantiateImpl(original, position, rotation, parent, true);
 }
 
-Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 position,
-                                           Quat rotation, GameObject* parent, bool world) {
+Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 position, Quat rotation,
+                                           GameObject* parent, bool world) {
   CopyMaps maps;
   auto root = CloneTree(original, maps);
   HandleRemapper r;
@@ -552,7 +554,9 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return scenes_.count(name) != 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return scenes_.count(name) != 0;
+}
 
 std::vector<std::string> Engine::SceneNames() const {
   std::vector<std::string> names;

@@ -51,16 +51,16 @@ class Http;
 
 struct EngineOptions {
   uint64_t seed = 1;
-  std::string dataDir;               // the user's data folder; empty: none (nothing stored)
-  std::string platform = "phone";    // "phone" or "desktop"
-  std::string version = "1.0.0";     // the app version
-  std::string adLoads = "succeed";   // ad loads: "succeed", "fail" or "late" (engine/ads.h)
+  std::string dataDir;              // the user's data folder; empty: none (nothing stored)
+  std::string platform = "phone";   // "phone" or "desktop"
+  std::string version = "1.0.0";    // the app version
+  std::string adLoads = "succeed";  // ad loads: "succeed", "fail" or "late" (engine/ads.h)
 };
 
 // A load in progress (asynchronous scene loading).
 struct AsyncOperation {
   std::string scene;
-  float progress = 0.0f;          // 0.9 once ready while activation is held; 1 when done
+  float progress = 0.0f;  // 0.9 once ready while activation is held; 1 when done
   bool allowSceneActivation = true;
   bool isDone = false;
 };
@@ -221,7 +221,9 @@ class Engine {
   void Post(std::function<void()> f, float delaySeconds = 0.0f);
 
   // Hooks run after step 9 (window presentation, screenshots).
-  void AddPresentHook(std::function<void(Engine&)> hook) { presentHooks_.push_back(std::move(hook)); }
+  void AddPresentHook(std::function<void(Engine&)> hook) {
+    presentHooks_.push_back(std::move(hook));
+  }
 
   // ---- used by objects and components ----
   void OnComponentAttached(Component& c);

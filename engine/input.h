@@ -46,7 +46,9 @@ class Input {
     Queue({InputEvent::Kind::KeyUp, 0, {}, 0, k});
   }
   // Called before step 1 of each frame to let a source queue its events (the script runner).
-  void SetSource(std::function<void(Input&, uint64_t frame)> source) { source_ = std::move(source); }
+  void SetSource(std::function<void(Input&, uint64_t frame)> source) {
+    source_ = std::move(source);
+  }
 
   // Frame step 1.
   void BeginFrame(uint64_t frame);

@@ -18,8 +18,16 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   float SqrLength() const { return x * x + y * y; }
@@ -40,8 +48,18 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   constexpr Vec2 xy() const { return {x, y}; }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -52,10 +70,16 @@ struct Vec3 {
   static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 };
 
-inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+inline float Distance(Vec2 a, Vec2 b) {
+  return (a - b).Length();
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return (a - b).Length();
+}
 // Distance in the board plane (x and y only).
-inline float PlaneDistance(Vec3 a, Vec3 b) { return (a.xy() - b.xy()).Length(); }
+inline float PlaneDistance(Vec3 a, Vec3 b) {
+  return (a.xy() - b.xy()).Length();
+}
 
 // Moves `from` toward `to` by at most `maxStep`, never past it.
 inline Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
@@ -76,7 +100,9 @@ inline float MoveTowards(float from, float to, float maxStep) {
 }
 
 // Angle in degrees of the vector (x, y), measured from +x counter-clockwise.
-inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * kRad2Deg; }
+inline float Atan2Deg(float y, float x) {
+  return std::atan2(y, x) * kRad2Deg;
+}
 
 struct Quat {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;

@@ -10,7 +10,9 @@ namespace engine {
 
 // Truncates toward zero; NaN gives 0; out-of-range values saturate at the int limits.
 int32_t FloatToInt(double v);
-inline int32_t FloatToInt(float v) { return FloatToInt(static_cast<double>(v)); }
+inline int32_t FloatToInt(float v) {
+  return FloatToInt(static_cast<double>(v));
+}
 // As FloatToInt, then clamped to [lo, hi].
 int32_t FloatToIntClamped(double v, int32_t lo, int32_t hi);
 

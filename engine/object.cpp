@@ -79,7 +79,7 @@ void Transform::SetRotation(Quat q) {
 void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->transform().parent_)
-    if (p == owner_) return;  // would make a cycle
+    if (p == owner_) return;               // would make a cycle
   auto self = owner_->shared_from_this();  // the old parent may hold the last reference
   Vec3 wp = position();
   Quat wr = rotation();
@@ -106,7 +106,8 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
     Changed();
   }
   bool nowActive = owner_->activeInHierarchy();
-  if (owner_->engine_ && wasActive != nowActive) owner_->engine_->OnActiveChanged(*owner_, nowActive);
+  if (owner_->engine_ && wasActive != nowActive)
+    owner_->engine_->OnActiveChanged(*owner_, nowActive);
 }
 
 GameObject* Transform::GetChild(int i) const {
@@ -149,10 +150,18 @@ GameObject* Transform::Find(std::string_view path) const {
 
 // ---- Component and Behaviour ----
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine* Component::engine() const { return owner_ ? owner_->engine() : nullptr; }
-const std::string& Component::name() const { return owner_->name(); }
-bool Component::gone() const { return removed_ || !owner_ || owner_->destroyed(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Engine* Component::engine() const {
+  return owner_ ? owner_->engine() : nullptr;
+}
+const std::string& Component::name() const {
+  return owner_->name();
+}
+bool Component::gone() const {
+  return removed_ || !owner_ || owner_->destroyed();
+}
 
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
@@ -221,8 +230,8 @@ void GameObject::RemoveComponent(Component* c) {
   } else {
     c->removed_ = true;
   }
-  auto it = std::find_if(components_.begin(), components_.end(),
-                         [&](auto& p) { return p.get() == c; });
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
   if (it != components_.end()) {
     removed_.push_back(std::move(*it));
     components_.erase(it);

@@ -280,7 +280,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool onEnabledCalled_ = false;
-  uint64_t order_ = 0;  // creation order, for the update order
+  uint64_t order_ = 0;    // creation order, for the update order
   size_t listIndex_ = 0;  // its place in the engine's list of behaviours
 };
 
@@ -389,7 +389,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
 
  private:
-
   std::string name_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -404,8 +403,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   int registeredColliders_ = 0;  // kept by the physics
 };
 
-inline bool IsGone(const GameObject& o) { return o.destroyed(); }
-inline bool IsGone(const Component& c) { return c.gone(); }
+inline bool IsGone(const GameObject& o) {
+  return o.destroyed();
+}
+inline bool IsGone(const Component& c) {
+  return c.gone();
+}
 
 template <class T>
 Handle<T>::Handle(T* raw) {
@@ -488,7 +491,7 @@ TypeInfo BuildTypeInfo(const char* name) {
     t.takesContacts = t.base->takesContacts || overrides;
   }
   // A class's own Describe takes a Describer of that class; an inherited one does not fit.
-  if constexpr (requires(Describer<Self>& d) { Self::Describe(d); }) {
+  if constexpr (requires(Describer<Self> & d) { Self::Describe(d); }) {
     Describer<Self> d(t);
     Self::Describe(d);
   }
@@ -574,8 +577,8 @@ bool InvokeWith(Fn fn, Component& self, std::span<const Value> args, std::string
     if (!ok) return;
     if (!ValueAs(args[i], std::get<i>(vals))) {
       ok = false;
-      error = "argument " + std::to_string(i + 1) + " must be " + ValueTypeNameOf<T>() +
-              ", got " + ValueTypeName(args[i]);
+      error = "argument " + std::to_string(i + 1) + " must be " + ValueTypeNameOf<T>() + ", got " +
+              ValueTypeName(args[i]);
     }
   };
   (one(std::integral_constant<size_t, I>{}), ...);

@@ -297,7 +297,7 @@ class Physics2D {
   std::vector<Proxy> proxies_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // proxy indices, first < second
   std::vector<std::pair<uint32_t, uint32_t>> laterPairs_, mergedPairs_;
-  std::vector<Contact> contacts_;                     // by (regA, regB)
+  std::vector<Contact> contacts_;  // by (regA, regB)
   std::vector<Contact> nextContacts_;
   std::vector<Event> events_;
   std::vector<Behaviour*> receivers_;

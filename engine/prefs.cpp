@@ -21,11 +21,16 @@ namespace {
 std::string Escape(std::string_view s) {
   std::string o;
   for (char c : s) {
-    if (c == '\\') o += "\\\\";
-    else if (c == '\t') o += "\\t";
-    else if (c == '\n') o += "\\n";
-    else if (c == '\r') o += "\\r";
-    else o.push_back(c);
+    if (c == '\\')
+      o += "\\\\";
+    else if (c == '\t')
+      o += "\\t";
+    else if (c == '\n')
+      o += "\\n";
+    else if (c == '\r')
+      o += "\\r";
+    else
+      o.push_back(c);
   }
   return o;
 }
@@ -65,9 +70,12 @@ void Prefs::Reload() {
     std::string key = Unescape(std::string_view(line).substr(a + 1, b - a - 1));
     std::string val = Unescape(std::string_view(line).substr(b + 1));
     try {
-      if (line[0] == 'i') values_[key] = std::stoi(val);
-      else if (line[0] == 'f') values_[key] = std::stof(val);
-      else if (line[0] == 's') values_[key] = val;
+      if (line[0] == 'i')
+        values_[key] = std::stoi(val);
+      else if (line[0] == 'f')
+        values_[key] = std::stof(val);
+      else if (line[0] == 's')
+        values_[key] = val;
     } catch (const std::exception&) {
       // A damaged line is skipped; the others are kept.
     }
@@ -102,7 +110,9 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) const {
   return std::string(def);
 }
 
-bool Prefs::HasKey(std::string_view key) const { return values_.count(key) != 0; }
+bool Prefs::HasKey(std::string_view key) const {
+  return values_.count(key) != 0;
+}
 
 void Prefs::SetInt(std::string_view key, int v) {
   values_[std::string(key)] = v;
@@ -135,9 +145,12 @@ bool Prefs::Save() {
   if (path_.empty()) return true;
   std::ostringstream out;
   for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) out << "i\t" << Escape(k) << '\t' << *i << '\n';
-    else if (auto* f = std::get_if<float>(&v)) out << "f\t" << Escape(k) << '\t' << FloatText(*f) << '\n';
-    else out << "s\t" << Escape(k) << '\t' << Escape(std::get<std::string>(v)) << '\n';
+    if (auto* i = std::get_if<int>(&v))
+      out << "i\t" << Escape(k) << '\t' << *i << '\n';
+    else if (auto* f = std::get_if<float>(&v))
+      out << "f\t" << Escape(k) << '\t' << FloatText(*f) << '\n';
+    else
+      out << "s\t" << Escape(k) << '\t' << Escape(std::get<std::string>(v)) << '\n';
   }
   std::string error;
   if (WriteFileAtomic(path_, out.str(), error)) return true;

@@ -50,10 +50,16 @@ Routine::promise_type::Sleep Routine::promise_type::await_transform(RoutineHandl
   return {};
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
-double Scheduler::Now() const { return engine_.timeExact(); }
-uint64_t Scheduler::Frame() const { return engine_.frameCount(); }
+double Scheduler::Now() const {
+  return engine_.timeExact();
+}
+uint64_t Scheduler::Frame() const {
+  return engine_.frameCount();
+}
 
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
   auto h = routine.Release();

@@ -31,7 +31,9 @@ class Scheduler;
 struct WaitForSeconds {
   float seconds = 0.0f;
 };
-inline WaitForSeconds Wait(float seconds) { return {seconds}; }
+inline WaitForSeconds Wait(float seconds) {
+  return {seconds};
+}
 struct NextFrame {};
 struct WaitUntil {
   std::function<bool()> condition;
@@ -52,12 +54,12 @@ class Routine {
     Scheduler* scheduler = nullptr;
     uint64_t id = 0;
     WaitKind kind = WaitKind::None;
-    double wake = 0.0;       // Time: absolute game time
-    double lastWake = 0.0;   // wake time of the previous wait
+    double wake = 0.0;      // Time: absolute game time
+    double lastWake = 0.0;  // wake time of the previous wait
     bool hasLastWake = false;
-    uint64_t frame = 0;      // Frame: the frame in which it went to sleep
+    uint64_t frame = 0;  // Frame: the frame in which it went to sleep
     std::function<bool()> until;
-    uint64_t child = 0;      // Routine: the routine awaited
+    uint64_t child = 0;  // Routine: the routine awaited
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -136,7 +138,7 @@ class Scheduler {
   Engine& engine_;
   std::vector<Entry> entries_;  // sleeping, in the order they went to sleep
   uint64_t nextId_ = 1;
-  uint64_t running_ = 0;          // id of the routine being resumed
+  uint64_t running_ = 0;  // id of the routine being resumed
   Behaviour* runningOwner_ = nullptr;
   bool runningCancelled_ = false;
 };

@@ -7,8 +7,7 @@
 namespace engine {
 
 const char* ValueTypeName(const Value& v) {
-  return std::visit([](const auto& x) { return ValueTypeNameOf<std::decay_t<decltype(x)>>(); },
-                    v);
+  return std::visit([](const auto& x) { return ValueTypeNameOf<std::decay_t<decltype(x)>>(); }, v);
 }
 
 namespace {
@@ -55,11 +54,21 @@ std::string JsonString(std::string_view s) {
     }
     unsigned char c = static_cast<unsigned char>(s[i++]);
     switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
+      case '"':
+        o += "\\\"";
+        break;
+      case '\\':
+        o += "\\\\";
+        break;
+      case '\n':
+        o += "\\n";
+        break;
+      case '\r':
+        o += "\\r";
+        break;
+      case '\t':
+        o += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char b[8];
@@ -85,11 +94,16 @@ std::string ValueJson(const Value& v) {
   return std::visit(
       [](const auto& x) -> std::string {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, int32_t>) return std::to_string(x);
-        else if constexpr (std::is_same_v<T, float>) return Num(x);
-        else if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
-        else if constexpr (std::is_same_v<T, std::string>) return JsonString(x);
-        else if constexpr (std::is_same_v<T, Vec2>) return "[" + Num(x.x) + "," + Num(x.y) + "]";
+        if constexpr (std::is_same_v<T, int32_t>)
+          return std::to_string(x);
+        else if constexpr (std::is_same_v<T, float>)
+          return Num(x);
+        else if constexpr (std::is_same_v<T, bool>)
+          return x ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return JsonString(x);
+        else if constexpr (std::is_same_v<T, Vec2>)
+          return "[" + Num(x.x) + "," + Num(x.y) + "]";
         else if constexpr (std::is_same_v<T, Vec3>)
           return "[" + Num(x.x) + "," + Num(x.y) + "," + Num(x.z) + "]";
         else if constexpr (std::is_same_v<T, Quat>)
@@ -100,8 +114,10 @@ std::string ValueJson(const Value& v) {
           std::string s = "[";
           for (size_t i = 0; i < x.size(); ++i) {
             if (i) s += ",";
-            if constexpr (std::is_same_v<T, std::vector<int32_t>>) s += std::to_string(x[i]);
-            else s += Num(x[i]);
+            if constexpr (std::is_same_v<T, std::vector<int32_t>>)
+              s += std::to_string(x[i]);
+            else
+              s += Num(x[i]);
           }
           return s + "]";
         }

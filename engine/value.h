@@ -33,17 +33,28 @@ inline constexpr bool kIsValueType =
 
 template <class T>
 const char* ValueTypeNameOf() {
-  if constexpr (std::is_same_v<T, int32_t>) return "int";
-  else if constexpr (std::is_same_v<T, float>) return "float";
-  else if constexpr (std::is_same_v<T, bool>) return "bool";
-  else if constexpr (std::is_same_v<T, std::string>) return "string";
-  else if constexpr (std::is_same_v<T, Vec2>) return "vector2";
-  else if constexpr (std::is_same_v<T, Vec3>) return "vector3";
-  else if constexpr (std::is_same_v<T, Quat>) return "rotation";
-  else if constexpr (std::is_same_v<T, Color>) return "color";
-  else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return "int[]";
-  else if constexpr (std::is_same_v<T, std::vector<float>>) return "float[]";
-  else return "?";
+  if constexpr (std::is_same_v<T, int32_t>)
+    return "int";
+  else if constexpr (std::is_same_v<T, float>)
+    return "float";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "bool";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "string";
+  else if constexpr (std::is_same_v<T, Vec2>)
+    return "vector2";
+  else if constexpr (std::is_same_v<T, Vec3>)
+    return "vector3";
+  else if constexpr (std::is_same_v<T, Quat>)
+    return "rotation";
+  else if constexpr (std::is_same_v<T, Color>)
+    return "color";
+  else if constexpr (std::is_same_v<T, std::vector<int32_t>>)
+    return "int[]";
+  else if constexpr (std::is_same_v<T, std::vector<float>>)
+    return "float[]";
+  else
+    return "?";
 }
 
 // Converts a value to T for a call. An int is accepted where a float is wanted (as callers by

@@ -5,10 +5,11 @@
 set -euo pipefail
 
 # xvfb and xauth give the window's tests a virtual display where there is none (xvfb-run);
-# clang 14 with its runtimes builds the sanitizer tests and the fuzz targets.
+# clang 14 with its runtimes builds the sanitizer tests and the fuzz targets; clang-format
+# checks the sources.
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev
           libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum libpng-dev libenet-dev
-          libcurl4-openssl-dev xvfb xauth clang-14 libclang-rt-14-dev llvm-14)
+          libcurl4-openssl-dev xvfb xauth clang-14 libclang-rt-14-dev llvm-14 clang-format)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev) ;;

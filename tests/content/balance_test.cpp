@@ -69,6 +69,9 @@ TEST(BalanceTest, PoorPlayLosesTheNormalStage) {
 
 TEST(BalanceTest, TheInfiniteStageOutgrowsSensiblePlayPastItsTable) {
   Player p(2, Policy::kSensible, "Ingame40");
+  // The stage's card deals are not this measure's business (a deal this player cannot pay for
+  // would hold the battle): its card rule is off.
+  p.m().randomCard = false;
   Outcome o = p.Play(30 * 60 * 120);
   Report("infinite stage", o);
   EXPECT_TRUE(o.lost);

@@ -28,6 +28,9 @@ TEST(TouchScript, TheJungleBoxStageCallsTheDragonPlacesBoxesAndCountsAKill) {
   engine::PlayScript(e, actions,
                      [](engine::Engine&, const std::string&, std::string*) { return true; });
   e.LoadSceneNow("Ingame40");
+  // Stage 40 also deals cards every tenth level, which holds a battle played alone until one
+  // is taken; this run is about the jungle, so its card rule is off.
+  match::ManagerOf(e)->randomCard = false;
   for (int f = 0; f < 11000 && !e.quitRequested(); ++f) e.StepFixed(1);
   ASSERT_TRUE(e.quitRequested());
 
