@@ -67,6 +67,19 @@ engine::Handle<engine::GameObject>* ChampionBase::TemplateField(Row::From f) {
   }
 }
 
+engine::Handle<engine::GameObject>* ChampionBase::SkinTemplateField(core::SkinField f) {
+  switch (f) {
+    case core::SkinField::SkillEffect:
+      return &skillEffect;
+    case core::SkinField::UltimateEffect:
+      return &ultimateEffect;
+    case core::SkinField::UltimateEffect2:
+      return &ultimateEffect2;
+    default:
+      return TowerBase::SkinTemplateField(f);
+  }
+}
+
 void ChampionBase::Update() {
   AttackCycle();
 }

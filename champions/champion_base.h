@@ -95,6 +95,8 @@ class ChampionBase : public core::TowerBase {
   // The champion's template field that rows name `f` (content fills it); null for a field the
   // class does not have. A class with fields of its own adds them.
   virtual engine::Handle<engine::GameObject>* TemplateField(OperationRow::From f);
+  // Adds the effect fields to the base's.
+  engine::Handle<engine::GameObject>* SkinTemplateField(core::SkinField f) override;
 
  protected:
   // Runs the rows of `op`: nothing on the other player's copy or without an aim enemy.

@@ -19,6 +19,7 @@
 #include "content/levels/level_tables.h"
 #include "content/projectiles.h"
 #include "content/scene_parts.h"
+#include "content/skins.h"
 #include "core/battle_holders.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
@@ -153,6 +154,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   auto& champions = managerObject->AddComponent<core::ChampionObject>();
   m.championObject = H(champions);
   m.levels = LoadLevelTable(e, rules.stage);
+  // The skin table the other player's pieces are dressed from.
+  m.skinSystem = H(AddSkinSystem(e, *managerObject));
   // The draft's builder fills `championObject` with the hidden-recipe templates and the
   // gold-champion cards, the info panel's with the skill images, the items' area with the
   // item templates.

@@ -499,4 +499,8 @@ void BuildBattleUi(engine::Engine& e, match::IngameManager& m, GameObject& canva
   e.Adopt(controllerObject);
 }
 
+std::shared_ptr<const engine::AnimatorController> MenuButtonController() {
+  return ui::ButtonController();
+}
+
 }  // namespace content

@@ -2,9 +2,12 @@
 // head describes the layout), and the touch controller wired to them.
 #pragma once
 
+#include <memory>
+
 namespace engine {
 class Engine;
 class GameObject;
+struct AnimatorController;
 }  // namespace engine
 
 namespace match {
@@ -28,5 +31,9 @@ void RegisterBattleUi(engine::Engine& e);
 // Throws as RegisterBattleUi does.
 void BuildBattleUi(engine::Engine& e, match::IngameManager& m, engine::GameObject& canvas,
                    engine::GameObject& boardCamera, engine::GameObject& screenCamera);
+
+// The buttons' controller: "Push" (a tap), "Down", "Up" and "Flash" (it opened something); no
+// state starts by itself. The menus' buttons use it too.
+std::shared_ptr<const engine::AnimatorController> MenuButtonController();
 
 }  // namespace content

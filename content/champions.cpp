@@ -160,6 +160,22 @@ std::shared_ptr<const engine::AnimatorController> BonusSwingController() {
   return c;
 }
 
+std::shared_ptr<const engine::AnimatorController> MarkerController(const std::string& name,
+                                                                   float pulse) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = name;
+  engine::AnimState idle;
+  idle.name = "Idle";
+  idle.length = 1.0f;
+  idle.loop = true;
+  if (pulse > 0.0f)
+    for (auto property : {engine::AnimProperty::ScaleX, engine::AnimProperty::ScaleY})
+      idle.tracks.push_back({"Ring", property, {{0.0f, 1.0f}, {0.5f, 1.0f + pulse}, {1.0f, 1.0f}}});
+  c->states.push_back(std::move(idle));
+  c->defaultState = "Idle";
+  return c;
+}
+
 std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s, int grade) {
   static const auto controller = ChampionController(false);
   static const auto threeSkillController = ChampionController(true);
@@ -221,9 +237,13 @@ std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& s
     // Lirien's buff markers, one per neighbour (top, bottom, left, right), hidden: the synergy
     // pass moves each onto the neighbour it buffs.
     auto& buffs = Child(*root, "Buffs");
+    // Each marker draws its ring in a child and has its own animator, so that a skin dresses
+    // the markers as it dresses a body.
+    static const auto markerController = MarkerController("LirienMarker", 0.0f);
     for (int k = 0; k < 4; ++k) {
       auto& marker = Child(buffs, "Buff" + std::to_string(k));
-      AddSprite(marker, "lirien_buff_marker", 6);
+      marker.AddComponent<engine::Animator>().SetController(markerController);
+      AddSprite(Child(marker, "Ring"), "lirien_buff_marker", 6);
       marker.SetActive(false);
     }
     tower.buffs = buffs.handle();

@@ -12,7 +12,9 @@
 // kinds with three skills (Belvorn)) and its
 // three children: 0 "Range" (the attack-range circle, hidden, scaled to the range), 1 "Tile"
 // (the grade tile; its child 0 "TierBadge" is the hidden item tier badge), 2 "Body" (the
-// body's sprites: "Figure" with its child "Frame"). Their sprites are in sprites.json.
+// body's sprites: "Figure" with its child "Frame"). Their sprites are in sprites.json. Lirien
+// has a fourth child "Buffs": four hidden markers, each with an animator and its ring in its
+// child "Ring".
 #pragma once
 
 #include <memory>
@@ -56,6 +58,11 @@ std::vector<ChampionStats> LoadChampionTable(const std::string& path);
 
 // The animation controller of the pieces; `threeSkills` adds "Skill1" to "Skill3".
 std::shared_ptr<const engine::AnimatorController> ChampionController(bool threeSkills);
+
+// The controller of Lirien's buff markers: a looping "Idle" whose ring ("Ring") swells by
+// `pulse` of its size and back each second (0: still).
+std::shared_ptr<const engine::AnimatorController> MarkerController(const std::string& name,
+                                                                   float pulse);
 
 // A kind's template at grade 1 to 5, outside the scene, with its stats plain.
 std::shared_ptr<engine::GameObject> BuildChampionTemplate(const ChampionStats& stats, int grade);

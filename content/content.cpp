@@ -8,6 +8,7 @@
 #include "content/items.h"
 #include "content/projectiles.h"
 #include "content/skills.h"
+#include "content/skins.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -50,6 +51,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterEnemies(e);
   RegisterBattleScenes(e);
   RegisterDraftContent(e);  // after the champions: it lists their templates
+  RegisterSkins(e);         // after the champions: the variants copy their templates
   RegisterBattleUi(e);
 }
 

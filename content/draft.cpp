@@ -22,6 +22,7 @@ namespace {
 
 using engine::GameObject;
 using engine::table::Reader;
+using parts::AddLabel;
 using parts::AddSprite;
 using parts::Child;
 
@@ -55,13 +56,6 @@ std::shared_ptr<GameObject> NewRoot(const std::string& name, engine::Vec2 at, fl
   return o;
 }
 
-void AddLabel(GameObject& o, const std::string& text, float fontSize, int order) {
-  auto& t = o.AddComponent<engine::TextMesh>();
-  t.fontSize = fontSize;
-  t.sortingOrder = order;
-  t.SetText(text);
-}
-
 }  // namespace
 
 std::string FigureSprite(const engine::Engine& e, core::Champion c) {
@@ -83,9 +77,10 @@ std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& 
   card->AddComponent<engine::BoxCollider2D>().size = size;
   card->AddComponent<core::Index>().index.SetStored(position);
   const core::Champion c = core::ChampionFromIndex(match::RosterChampionIndex(position));
-  GameObject& figure = Child(*card, "Figure", {0.0f, 0.15f * size.y, 0.0f});
-  figure.transform().SetLocalScale({kFigureScale, kFigureScale, 1.0f});
-  AddSprite(figure, FigureSprite(e, c), order + 1).showLabel = false;
+  // Child 0 holds the picture as a piece's body holds it, so that a skin dresses both alike.
+  GameObject& body = Child(*card, "Body", {0.0f, 0.15f * size.y, 0.0f});
+  body.transform().SetLocalScale({kFigureScale, kFigureScale, 1.0f});
+  AddSprite(Child(body, "Figure"), FigureSprite(e, c), order + 1).showLabel = false;
   AddLabel(Child(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
            18.0f * size.x, order + 2);
   return card;

@@ -28,4 +28,12 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int
   return r;
 }
 
+engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float size, int order) {
+  auto& t = o.AddComponent<engine::TextMesh>();
+  t.fontSize = size;
+  t.sortingOrder = order;
+  t.SetText(text);
+  return t;
+}
+
 }  // namespace content::parts

@@ -7,6 +7,8 @@
 #include "core/enemy_base.h"
 #include "core/enums.h"
 #include "core/global.h"
+#include "core/skin_dress.h"
+#include "core/skin_system.h"
 #include "core/tower_attack.h"
 #include "core/tower_base.h"
 #include "engine/physics.h"
@@ -134,12 +136,23 @@ void ArrowBase::Redress() {
   const auto* view = GetComponent<engine::NetworkView>();
   if (!view || !view->isNetworked()) return;
   // The owner's player index: 0 the room's first player, 1 the second.
-  [[maybe_unused]] const int owner = view->IsMine() != engine()->network().isMasterClient() ? 1 : 0;
-  // Call site: the re-dress by the owner's skin (skins: SkinSystem and its tables are not
-  // written yet): k = skinSystem.GetMatchIndex(skinIndex.x), stop when -1; variant s =
-  // selectedSkin[owner][k] unmasked, refused unless it names a variant of kind k; part P =
-  // element skinIndex.y of that variant's `parts`; then CopySpritesByPosition(projectile, P)
-  // and SwapController(projectile, P) (core/skin_dress.h).
+  const int owner = view->IsMine() != engine()->network().isMasterClient() ? 1 : 0;
+  const Battle* m = Manager();
+  const SkinSystem* skins = m ? m->skinSystem.get() : nullptr;
+  if (!skins) return;
+  const int32_t kind = skins->GetMatchIndex(skinIndex.x);
+  if (kind == -1) return;
+  const ChampParts* v = OwnersVariant(*m, owner, kind, "projectile re-dress");
+  if (!v) return;
+  if (skinIndex.y < 0 || static_cast<size_t>(skinIndex.y) >= v->parts.size() ||
+      !v->parts[static_cast<size_t>(skinIndex.y)]) {
+    engine()->LogError("projectile re-dress: skin kind " + std::to_string(kind) + " has no part " +
+                       std::to_string(skinIndex.y));
+    return;
+  }
+  const engine::GameObject& part = *v->parts[static_cast<size_t>(skinIndex.y)];
+  CopySpritesByPosition(gameObject(), part);
+  SwapController(gameObject(), part);
 }
 
 // ---- the plain projectile ----

@@ -43,6 +43,7 @@ void Battle::Describe(engine::Describer<Battle>& d) {
       .Field("itemEffects", &Battle::itemEffects)
       .Field("items", &Battle::items)
       .Field("championObject", &Battle::championObject)
+      .Field("skinSystem", &Battle::skinSystem)
       .Field("grade1", &Battle::grade1)
       .Field("grade2", &Battle::grade2)
       .Field("grade3", &Battle::grade3)

@@ -36,6 +36,7 @@ class RewardedAd;
 
 namespace core {
 
+class SkinSystem;
 class TowerBase;
 class SynergyIcons;
 class Item;
@@ -172,6 +173,8 @@ class Battle : public engine::Behaviour {
   std::array<int32_t, 2> kill{};
   // Both players' skin choices as received, masked per element.
   std::array<MaskedArray, 2> selectedSkin;
+  // The battle scene's skin table: the other player's pieces are dressed from it.
+  engine::Handle<SkinSystem> skinSystem;
 
   // ---- records ----
   Objects newScoreImages;

@@ -9,6 +9,10 @@ void ChampionObject::Describe(engine::Describer<ChampionObject>& d) {
       .Field("jungleBox", &ChampionObject::jungleBox);
 }
 
+void DraftCards::Describe(engine::Describer<DraftCards>& d) {
+  d.Field("champs", &DraftCards::champs);
+}
+
 void SoundObject::Describe(engine::Describer<SoundObject>& d) {
   d.Field("championSounds", &SoundObject::championSounds)
       .Field("jungleSounds", &SoundObject::jungleSounds);

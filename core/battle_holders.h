@@ -15,6 +15,16 @@ struct Images {
   std::vector<std::string> images;
 };
 
+// The card objects of a draft screen by roster position (the draft script of the battle extends
+// it; the menu's skins dress these cards).
+class DraftCards : public engine::Behaviour {
+  RANDEF_COMPONENT(DraftCards, engine::Behaviour)
+ public:
+  std::vector<engine::Handle<engine::GameObject>> champs;
+
+  static void Describe(engine::Describer<DraftCards>& d);
+};
+
 // Template lists of the battle.
 class ChampionObject : public engine::Behaviour {
   RANDEF_COMPONENT(ChampionObject, engine::Behaviour)

@@ -9,6 +9,7 @@
 #include "core/drop_item.h"
 #include "core/enemy_base.h"
 #include "core/global.h"
+#include "core/skin_system.h"
 #include "core/synergy_rules.h"
 #include "engine/render.h"
 
@@ -117,16 +118,35 @@ void TowerBase::Awake() {
   if (const auto& rules = G(*this).synergyRules)
     if (const SynergyRule* rule = rules->Find(champ)) synergyText = rule->Text(Grade());
 
-  if (Multi()) {
-    // Online each piece wears the skins its owner chose.
-    [[maybe_unused]] int owner = OwnerIndex();
-    // Re-skin by the owner's choices (skins: SkinSystem and its tables are not written yet):
-    // child 1's sprite from the tile skin (kind 20) entry selectedSkin[owner][20], child k of
-    // its image with k = 6 for a master piece, else Grade(); the body (child 2) and its
-    // animation controller from the entry selectedSkin[owner][s] of the kind's skin kind s =
-    // matchIndex[champion index] when s is not -1; Lirien's `buffs` markers from the entry's
-    // second part. The skin indices come from the other player: use only those inside the
-    // tables.
+  // Online each piece wears the skins its owner chose.
+  if (Multi()) DressForOwner(OwnerIndex());
+}
+
+void TowerBase::DressForOwner(int owner) {
+  const Battle* m = Manager();
+  if (!m) return;
+  if (const ChampParts* tiles = OwnersVariant(*m, owner, kTileSkinKind, "piece re-skin"))
+    DressTile(gameObject(), *tiles, master ? kMasterTile : Grade());
+  const SkinSystem* skins = m->skinSystem.get();
+  const int32_t kind = skins ? skins->GetMatchIndex(ChampionIndex(champ)) : -1;
+  if (kind == -1) return;
+  const ChampParts* v = OwnersVariant(*m, owner, kind, "piece re-skin");
+  if (!v) return;
+  DressBody(gameObject(), *v);
+  if (champ == Champion::Lirien && buffs && v->parts.size() > 1 && v->parts[1])
+    DressBuffMarkers(*buffs, *v->parts[1]);
+}
+
+engine::Handle<engine::GameObject>* TowerBase::SkinTemplateField(SkinField f) {
+  switch (f) {
+    case SkinField::Arrow:
+      return &arrow;
+    case SkinField::Skill:
+      return &skill;
+    case SkinField::Ultimate:
+      return &ultimate;
+    default:
+      return nullptr;
   }
 }
 

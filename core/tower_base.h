@@ -21,6 +21,7 @@
 #include "core/enums.h"
 #include "core/item.h"
 #include "core/masked.h"
+#include "core/skin_system.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/network.h"
@@ -204,6 +205,14 @@ class TowerBase : public engine::Behaviour {
   void AfterSynergy();
   // Counts one grant from `giver` (its kind and grade) in `synergyState`.
   void CountSynergyFrom(const TowerBase& giver);
+
+  // ---- skins ----
+  // Online: dresses the piece in the skins player `owner` chose (its tile, its body and
+  // controller, Lirien's markers). A choice naming no variant leaves the template's look.
+  void DressForOwner(int owner);
+  // The field that a skin's replacement template of role `f` goes into; null for a field the
+  // class does not have (the base has `arrow`, `skill` and `ultimate`).
+  virtual engine::Handle<engine::GameObject>* SkinTemplateField(SkinField f);
 
   // ---- helpers ----
   // The live battle manager, or null.

@@ -459,10 +459,11 @@ Handle<GameObject> Engine::Instantiate(const GameObject& original, Vec3 position
   return InstantiateImpl(original, position, rotation, parent, true);
 }
 
-Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 position, Quat rotation,
-                                           GameObject* parent, bool world) {
-  CopyMaps maps;
-  auto root = CloneTree(original, maps);
+namespace {
+
+// Points the handles of the copied components that pointed inside the original into the copy,
+// and clones their shared records.
+void RemapCopy(CopyMaps& maps) {
   HandleRemapper r;
   r.object = [&](const std::shared_ptr<GameObject>& o) {
     auto it = maps.objects.find(o.get());
@@ -479,6 +480,23 @@ Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 posi
       if (f.cloneRecord) f.cloneRecord(*copy);
     });
   }
+}
+
+}  // namespace
+
+std::shared_ptr<GameObject> Engine::CopyTemplate(const GameObject& original, std::string name) {
+  CopyMaps maps;
+  auto root = CloneTree(original, maps);
+  RemapCopy(maps);
+  root->SetName(std::move(name));
+  return root;
+}
+
+Handle<GameObject> Engine::InstantiateImpl(const GameObject& original, Vec3 position, Quat rotation,
+                                           GameObject* parent, bool world) {
+  CopyMaps maps;
+  auto root = CloneTree(original, maps);
+  RemapCopy(maps);
   Transform& t = root->transform();
   if (parent) t.SetParent(parent, false);
   if (world) {

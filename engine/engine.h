@@ -145,6 +145,10 @@ class Engine {
   // ---- templates: objects outside any scene, by name ----
   // Makes a new template object (it runs no callbacks and is in no scene).
   static std::shared_ptr<GameObject> NewTemplate(std::string name);
+  // A new template deep-copied from `original` as Instantiate copies (handles inside the
+  // hierarchy point into the copy, shared records cloned), its root named `name`; it runs no
+  // callbacks and is in no scene.
+  static std::shared_ptr<GameObject> CopyTemplate(const GameObject& original, std::string name);
   void RegisterTemplate(std::string name, std::shared_ptr<GameObject> t);
   // Null when there is none.
   GameObject* GetTemplate(std::string_view name) const;

@@ -35,10 +35,6 @@ void ShowPickImage(const IngameManager& m, engine::GameObject* card, size_t imag
 
 }  // namespace
 
-void ChampPick::Describe(engine::Describer<ChampPick>& d) {
-  d.Field("champs", &ChampPick::champs);
-}
-
 void ChampPick::Start() {
   engine::Engine& e = *engine();
   const engine::GameObject* menuScreen = core::G(e).championPick.get();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/battle_holders.h"
 #include "core/champion_kinds.h"
 #include "engine/object.h"
 
@@ -40,12 +41,9 @@ inline int32_t RosterPosition(int32_t championIndex) {
 // replaced by a copy of the same entry of the main menu's draft screen (`Global.championPick`),
 // whose cards wear the selected skins; without that screen (or without an entry) the scene's
 // own card stays. Either way the cards are named "ChampionPick", the name taps look for.
-class ChampPick : public engine::Behaviour {
-  RANDEF_COMPONENT(ChampPick, engine::Behaviour)
+class ChampPick : public core::DraftCards {
+  RANDEF_COMPONENT(ChampPick, core::DraftCards)
  public:
-  std::vector<engine::Handle<engine::GameObject>> champs;
-
-  static void Describe(engine::Describer<ChampPick>& d);
   void Start() override;
 };
 

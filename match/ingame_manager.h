@@ -27,10 +27,6 @@ class RewardedAd;
 struct AdReward;
 }  // namespace engine
 
-namespace meta {
-class SkinSystem;
-}  // namespace meta
-
 namespace match {
 
 class ChampionMarket;
@@ -42,7 +38,6 @@ class IngameManager : public core::Battle {
   // The fields of classes that are not built yet; their owners list them in Describe.
   static const std::array<std::string, 19> randomCardEffects;
   engine::Handle<ChampionMarket> championMarket;
-  engine::Handle<meta::SkinSystem> skinSystem;
   engine::Handle<Carrier> carrier;
 
   static void Describe(engine::Describer<IngameManager>& d);
