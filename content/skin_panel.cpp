@@ -193,9 +193,10 @@ struct PanelBuilder {
         Tile(row, k, i, pictures[static_cast<size_t>(i)], name, i == 0, l.tiles.Place(slot));
         slot += i == 0 ? 2 : 1;
       }
+      // The random tile is the row's last child: the set-up counts the row's tiles by its
+      // children.
       GameObject& random =
-          Tile(skinTransform, k, core::kRandomSkin, "skin_random", l.randomName, true,
-               l.tiles.Place(1) + Vec3{0.0f, -l.rowStep * static_cast<float>(k), 0.0f});
+          Tile(row, k, core::kRandomSkin, "skin_random", l.randomName, true, l.tiles.Place(1));
       system.randomSkins.push_back(random.handle());
       if (k == meta::SkinPanel::kVictoryKind && table.victoryIndex > 0) {
         GameObject& victory =

@@ -9,8 +9,8 @@
 //     "SkinMenu"          the skin menu, hidden: background, title, coins, page text, buttons,
 //       "SkinChampTransform"  child k: "ChampItem" of kind k (Index k, frame, animator;
 //                             child 0 "Body" like a variant's image, child 1 "Random" mark)
-//       "SkinTransform"       "SkinRow<k>" per kind (child i: tile of skin index i), the random
-//                             tiles and the victory tile
+//       "SkinTransform"       "SkinRow<k>" per kind (child i: tile of skin index i; the last
+//                             child the random tile), and the victory tile
 //     "RouletteMenu", "MaxSkinMenu", "SkinHelp"  dialogs, hidden
 //
 // A tile is "SkinItem": SkinItem (plain kind and index; unowned -1), a collider, its back, child

@@ -137,7 +137,8 @@ void SkinPanel::SetUp() {
 
 // ---- marking tiles ----
 
-engine::GameObject* SkinPanel::Tile(int32_t kind, int32_t index, std::string_view what) const {
+engine::GameObject* SkinPanel::Tile(int32_t kind, int32_t index, bool shown,
+                                    std::string_view what) const {
   const engine::GameObject* row =
       kind >= 0 && static_cast<size_t>(kind) < skinTransforms.size() && kind < core::kSkinKinds
           ? skinTransforms[static_cast<size_t>(kind)].get()
@@ -149,7 +150,10 @@ engine::GameObject* SkinPanel::Tile(int32_t kind, int32_t index, std::string_vie
   }
   engine::GameObject* tile =
       index >= 0 ? row->transform().GetChild(static_cast<int>(index)) : nullptr;
-  if (!tile || !tile->GetComponent<core::SkinItem>()) {
+  const core::SkinItem* item = tile ? tile->GetComponent<core::SkinItem>() : nullptr;
+  // A child past the variants' tiles (the random tile) is no tile of this index.
+  const int32_t own = !item ? -1 : shown ? item->IndexValue() : item->indexValue.stored();
+  if (own != index) {
     engine()->LogError(std::string(what) + ": skin kind " + std::to_string(kind) +
                        " has no tile for skin " + std::to_string(index) + "; it is not shown");
     return nullptr;
@@ -167,7 +171,7 @@ void SkinPanel::Mark(engine::GameObject& tile, int32_t kind, int32_t maskedIndex
 
 void SkinPanel::ActiveSkin(int32_t kind, int32_t index) {
   if (index == DataSet::kStampIndex) return;  // the record's stamp, not a skin
-  engine::GameObject* tile = Tile(kind, index, "ActiveSkin");
+  engine::GameObject* tile = Tile(kind, index, false, "ActiveSkin");
   if (!tile) return;
   // The tile has not been shown yet: it holds its plain scene values and masks them later.
   core::SkinItem& item = *tile->GetComponent<core::SkinItem>();
@@ -190,7 +194,7 @@ void SkinPanel::ActiveVictorySkin(int32_t kind, int32_t index) {
 }
 
 void SkinPanel::AddSkin(int32_t kind, int32_t index) {
-  engine::GameObject* tile = Tile(kind, index, "AddSkin");
+  engine::GameObject* tile = Tile(kind, index, true, "AddSkin");
   if (!tile) return;
   // The menu has been shown: the tile's values are masked already.
   core::SkinItem& item = *tile->GetComponent<core::SkinItem>();

@@ -147,8 +147,9 @@ class SkinPanel : public engine::Behaviour {
  private:
   DataSet* Data() const;
   void Play(const Sound& s);
-  // The tile `index` of kind `kind`'s row; null (logged) when there is none.
-  engine::GameObject* Tile(int32_t kind, int32_t index, std::string_view what) const;
+  // The tile `index` of kind `kind`'s row; null (logged) when there is none. `shown`: the tile
+  // has been shown (its values are masked).
+  engine::GameObject* Tile(int32_t kind, int32_t index, bool shown, std::string_view what) const;
   // Adds a tile to the shown tiles and its masked index to its kind's owned list.
   void Mark(engine::GameObject& tile, int32_t kind, int32_t maskedIndex);
   // The chosen index of `kind`, a random owned one for the random choice.
