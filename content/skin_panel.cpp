@@ -9,6 +9,7 @@
 #include "content/skins.h"
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
+#include "core/champion_kinds.h"
 #include "core/skin_system.h"
 #include "engine/animation.h"
 #include "engine/audio.h"
@@ -139,6 +140,13 @@ Vec3 At(Vec2 p, float z = 0.0f) {
   return {p.x, p.y, z};
 }
 
+// The name on a kind's champion button.
+std::string KindName(int32_t kind) {
+  for (const core::ChampionKind& k : core::kChampionKinds)
+    if (k.skinKind == kind) return k.name;
+  return "타일";
+}
+
 // A dialog that a tap closes: a collider over the whole screen, its back and its texts.
 GameObject& Dialog(GameObject& parent, const std::string& name, int order) {
   GameObject& d = Child(parent, name, {0.0f, 0.0f, -3.0f});
@@ -225,9 +233,9 @@ struct PanelBuilder {
       panel.champSkinRenderers.push_back(H(frame));
       b.AddComponent<engine::Animator>();
       // The body: the default variant's picture tree, at the button's size.
-      GameObject& body = Child(b, "Body", {0.0f, 0.05f, -0.01f});
-      body.transform().SetLocalScale(
-          {k == core::kTileSkinKind ? 1.2f : 1.5f, k == core::kTileSkinKind ? 1.2f : 1.5f, 1.0f});
+      GameObject& body = Child(b, "Body", {0.0f, 0.1f, -0.01f});
+      const float scale = k == core::kTileSkinKind ? 0.9f : 1.15f;
+      body.transform().SetLocalScale({scale, scale, 1.0f});
       const GameObject* image = table.parts[static_cast<size_t>(k)].championParts[0].image.get();
       for (GameObject* part : image->transform().children()) {
         GameObject& to = Child(body, part->name());
@@ -245,6 +253,7 @@ struct PanelBuilder {
       GameObject& random = Child(b, "Random", {0.0f, 0.05f, -0.02f});
       AddSprite(random, "skin_random", l.order + 3);
       random.SetActive(false);
+      AddLabel(Child(b, "Name", {0.0f, -0.42f, -0.03f}), KindName(k), 15.0f, l.order + 5);
     }
     panel.selectImage = {"skin_champ_selected", "skin_champ_button"};
   }

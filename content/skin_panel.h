@@ -8,7 +8,8 @@
 //     "ChampionObject"    core::ChampionObject with the hidden-champion templates
 //     "SkinMenu"          the skin menu, hidden: background, title, coins, page text, buttons,
 //       "SkinChampTransform"  child k: "ChampItem" of kind k (Index k, frame, animator;
-//                             child 0 "Body" like a variant's image, child 1 "Random" mark)
+//                             child 0 "Body" like a variant's image, child 1 "Random" mark,
+//                             child 2 its name)
 //       "SkinTransform"       "SkinRow<k>" per kind (child i: tile of skin index i; the last
 //                             child the random tile), and the victory tile
 //     "RouletteMenu", "MaxSkinMenu", "SkinHelp"  dialogs, hidden

@@ -24,6 +24,13 @@ void ShowChild(engine::GameObject& o, int i, bool shown) {
   if (engine::GameObject* c = o.transform().GetChild(i)) c->SetActive(shown);
 }
 
+// Shown through the camera of the dialog it is put on.
+void SetLayerOfTree(engine::GameObject& o, int layer) {
+  o.SetLayer(layer);
+  for (engine::GameObject* c : o.transform().children())
+    if (c) SetLayerOfTree(*c, layer);
+}
+
 // The grade of a template, whether its stats are still plain or masked already.
 int32_t TemplateGrade(const core::TowerBase& t) {
   return t.Damage() < 0 ? t.grade.stored() : t.Grade();
@@ -306,6 +313,7 @@ void SkinPanel::Roulette() {
       rouletteObj =
           engine()->Instantiate(*preview, {}, engine::Quat::Identity(), rouletteMenu.get());
       rouletteObj->transform().SetLocalPosition(rouletteVector);
+      SetLayerOfTree(*rouletteObj, rouletteMenu->layer());
     } else {
       engine()->LogError("Roulette: skin kind " + std::to_string(k) + " has no preview " +
                          std::to_string(a));

@@ -44,7 +44,15 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   core::G(e).data = data;
   content::SkinPanelObjects skins;
   e.RegisterScene("SkinMenu", [&](engine::Engine& en) {
+    auto camera = engine::Engine::NewTemplate("Main Camera");
+    camera->SetLayer(engine::kLayerScreen);
+    camera->transform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& c = camera->AddComponent<engine::Camera>();
+    c.pixelsPerUnit = 100.0f;
+    c.cullingMask = 1u << engine::kLayerScreen;
+    en.Adopt(camera);
     auto root = engine::Engine::NewTemplate("Menu");
+    root->SetLayer(engine::kLayerScreen);
     skins = content::BuildSkinPanel(en, *root);
     en.Adopt(root);
   });
@@ -59,8 +67,16 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   const core::SkinItem& won = *panel.skinInfos.back();
   const int32_t kind = won.Kind(), index = won.IndexValue();
   ASSERT_LT(kind, core::kTileSkinKind);
+  const std::string folder = std::string(RANDEF_BINARY_DIR) + "/";
+  std::string error;
+  e.StepFixed(1);
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_roulette.png", &error)) << error;
+  panel.CloseRoulette();
+  panel.ChooseChampion(kind);
   panel.ChooseTile(won);
   ASSERT_EQ(data->GetCurrentSkin(kind), index);
+  e.StepFixed(1);
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_menu.png", &error)) << error;
   // The battle start.
   panel.ApplySkins();
   const core::ChampionKind* champion = nullptr;
@@ -72,17 +88,17 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   e.LoadSceneNow("Ingame0");
   e.StepFixed(1);
   auto& m = *match::ManagerOf(e);
-  // The draft (the first two cards of each panel) and the wait screen's start button, by taps.
+  // The draft (the first two cards of each panel) and the wait screen's start button, by taps
+  // (frames counted from the start of the run).
   std::vector<engine::ScriptAction> taps;
-  std::string error;
   ASSERT_TRUE(engine::ParseScript(
-      "2 tap 114 640\n5 tap 278 640\n8 tap 114 640\n11 tap 278 640\n14 tap 114 640\n"
-      "17 tap 278 640\n20 tap 114 640\n23 tap 278 640\n26 tap 114 640\n29 tap 278 640\n"
-      "32 tap 360 838\n",
+      "12 tap 114 640\n15 tap 278 640\n18 tap 114 640\n21 tap 278 640\n24 tap 114 640\n"
+      "27 tap 278 640\n30 tap 114 640\n33 tap 278 640\n36 tap 114 640\n39 tap 278 640\n"
+      "42 tap 360 838\n",
       taps, error))
       << error;
   engine::PlayScript(e, taps, engine::CaptureScreenshot);
-  e.StepFixed(40);
+  e.StepFixed(50);
   ASSERT_FALSE(m.gameOver) << "the battle did not start";
   // The champion of the won skin, placed on the slot beside the path's first turn.
   GameObject* place = m.watingPositions->transform().GetChild(0);
