@@ -184,7 +184,8 @@ class Controller : public engine::Behaviour {
   void Release(engine::Vec2 screen, bool mouse);
   // Finger 1: starting a pinch, and zooming while finger 0 is held.
   void Pinch(bool fingerZeroHeld);
-  void ZoomAxis(float oldDistance, float newDistance);
+  // One axis of the pinch, from the fingers' gap last frame and now in screen pixels.
+  void ZoomAxis(float oldGapPixels, float newGapPixels);
   bool IsDragArea(const engine::GameObject* o, bool withPickMenus) const;
   void PanAxis(float delta, engine::Vec3 axis);
   void PutIconBack();
@@ -204,6 +205,9 @@ class Controller : public engine::Behaviour {
   void LoadBattleScene(const std::string& scene, bool interstitial);
 
   ObjectHandle heldIcon_;  // the bag icon held (itemSelect)
+  // `lastTouchPosition` and `lastTouchPosition2` in screen pixels, for the pinch.
+  engine::Vec2 lastTouchScreen_{};
+  engine::Vec2 lastTouchScreen2_{};
   bool menuPaused_ = false;
 };
 
