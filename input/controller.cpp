@@ -127,6 +127,7 @@ void Controller::Describe(engine::Describer<Controller>& d) {
   d.Method("DeselectTower", &Controller::DeselectTower)
       .Method("ShowStoneInfo", &Controller::ShowStoneInfo)
       .Method("CameraZoom", &Controller::CameraZoom)
+      .Method("ShowSkillInfo", &Controller::ShowSkillInfo)
       .Method("CheckCameraPosition", &Controller::CheckCameraPosition)
       .Method("CycleSpeed", &Controller::CycleSpeed)
       .Method("DealMeterPage", &Controller::DealMeterPage);
