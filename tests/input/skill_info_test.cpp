@@ -79,7 +79,7 @@ class SkillTexts : public ::testing::Test {
   std::shared_ptr<const input::SkillTexts> texts_ = content::ReadSkillTexts();
 };
 
-TEST_F(SkillTexts, TheWorkedCase) {
+TEST_F(SkillTexts, HubbokSkillWithSynergyAndABonusOfOne) {
   SkillStats s = Stats(Champion::Hubbok, 100, 50, 1);
   s.synergyDamage = 20;
   EXPECT_EQ(Text(s, 0),

@@ -27,8 +27,8 @@ const std::string kHubbokUltimate =
     "#aaa>x4</color><color='#0f0'>(+1)</color>]</color>의 피해를\n입히고 적을 "
     "<color=#fb5>띄우는</color> 술통을 던져 폭발시킵니다.";
 
-// Hubbok's stats of the worked case: damage 120 with synergy, 170 against bosses, SSD 1.
-void WorkedStats(core::TowerBase& t) {
+// Hubbok at damage 120 with synergy, 170 against bosses, SSD 1.
+void HubbokStats(core::TowerBase& t) {
   t.SetDamage(100);
   t.SetSynergyDamage(20);
   t.SetBossDamage(50);
@@ -40,7 +40,7 @@ void WorkedStats(core::TowerBase& t) {
 class SkillPanel : public ::testing::Test {
  protected:
   SkillPanel() : piece((t.Start(), t.Wait(0, "Hubbok1"))) {
-    WorkedStats(piece);
+    HubbokStats(piece);
     t.Tap(t.WaitingPlace(0));
   }
   input::Controller& c() { return t.c(); }
