@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/network.h"
 #include "engine/null_safe.h"
 #include "touch_fixture.h"
 
@@ -106,6 +107,48 @@ TEST_F(SkillPanel, WithoutASelectionOrWithAGoneChampionATapChangesNothing) {
   t.Tap(icon);
   EXPECT_FALSE(Shown(Box()));
   EXPECT_EQ(SkillText(), kHubbokSkill);
+}
+
+TEST(SkillPanelOnline, TheOtherPlayersChampionIsDescribedWithTheStatsItsOwnerStreams) {
+  Touch host(touch_test::Rules(true)), guest(touch_test::Rules(true));
+  for (Touch* p : {&host, &guest})
+    for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) p->m().PickChampion(k);
+  auto [a, b] = engine::MakeLoopbackPair();
+  host.e().network().SetTransport(std::move(a));
+  guest.e().network().SetTransport(std::move(b));
+  auto mine =
+      host.e().network().Instantiate("Pimbo1", {0.0f, -2.0f, -0.05f}, engine::Quat::Identity());
+  ASSERT_TRUE(mine);
+  core::TowerBase& t = *mine->GetComponent<core::TowerBase>();
+  t.SetDamage(100);
+  t.SetSynergyDamage(0);
+  t.SetBossDamage(0);
+  t.SetSynergyBossDamage(0);
+  t.SetSynergySkillDamage(2);
+  t.SetSpecialEffect(1);
+  for (int i = 0; i < 3; ++i) {
+    host.e().StepFixed(1);
+    guest.e().StepFixed(1);
+  }
+  auto copies = guest.e().FindAll("Tower");
+  ASSERT_EQ(copies.size(), 1u);
+  core::TowerBase& theirs = *copies[0]->GetComponent<core::TowerBase>();
+  ASSERT_FALSE(theirs.IsMine());
+  guest.Tap(guest.c().waitButton.get());
+  guest.m().gameOver = false;  // the room flow starts the battle
+  guest.c().waitMenu->SetActive(false);
+  guest.Tap(guest.OnScreen(theirs.gameObject()));
+  ASSERT_EQ(guest.c().SelectedTower(), &theirs.gameObject());
+  guest.Tap(guest.c().iconButtons[5].get());
+  EXPECT_TRUE(Shown(guest.c().iconInfoBoxes[4]));
+  // Four traps (three and the special effect 1), each at 2 / 4 + 1.5.
+  EXPECT_EQ(guest.m().skillText->text(),
+            "<color=#ee0>10번째</color> 공격시 <color=#fb5>범위</color>\n적에게 "
+            "<color=#fb5>200</color> <color=#eee>[100<color=#aaa>x2</color><color='#0f0'>(+0.5)"
+            "</color>]</color>의 피해를, \n보스에게 <color=#fb5>200</color> <color=#eee>[100"
+            "<color=#aaa>x2</color><color='#0f0'>(+0.5)</color>]</color>의 피해를\n입히고 적을 "
+            "<color=#fb5>둔화</color>시키는 버섯을 <color=#ee0>4<color='#0f0'>(+1)</color>개"
+            "</color> 설치합니다.");
 }
 
 }  // namespace
