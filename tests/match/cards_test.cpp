@@ -2,8 +2,11 @@
 // at once, and the lasting effects of a card taken from a deal.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include "core/board_pieces.h"
 #include "core/drop_item.h"
+#include "core/enemy_base.h"
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
@@ -98,6 +102,8 @@ TEST(CardDeal, ThreeDistinctCardsNeverTheCurrentOneUnderThePanelAtTheirPlaces) {
       EXPECT_EQ(card->GetComponent<core::SkinItem>()->IndexValue(), i);
       EXPECT_EQ(card->transform().parent()->transform().parent(), m.randomCardMenu.get());
       EXPECT_NEAR(card->transform().position().x, 2.75f * static_cast<float>(i) - 15.25f, 1e-4f);
+      EXPECT_NEAR(card->transform().position().y, 1.0f, 1e-4f);
+      EXPECT_NEAR(card->transform().position().z, -2.15f, 1e-4f);
       kinds.insert(c.KindAt(i));
     }
     EXPECT_EQ(kinds.size(), 3u);
@@ -272,6 +278,14 @@ TEST(CardEffects, GoldPriceLanesAndTheLiveText) {
   c.Take(11);
   EXPECT_EQ(m.GetChampReinforce(1), 8);
   EXPECT_EQ(m.GetChampReinforce(0), 4);
+  // The mid lane's label shows it in yellow, the top lane's +4 in white.
+  const core::Global& g = core::G(c.e());
+  EXPECT_TRUE(m.reinforceTransforms[1]->activeSelf());
+  EXPECT_EQ(m.reinforceTexts[1]->text(), "+8");
+  EXPECT_EQ(m.reinforceTexts[1]->color, g.yellowColor);
+  EXPECT_EQ(m.reinforceTexts[0]->text(), "+4");
+  EXPECT_EQ(m.reinforceTexts[0]->color, g.whiteColor);
+  EXPECT_FALSE(m.reinforceTransforms[2]->activeSelf());
   // Card 17 at level 30 reads 4; with it current the information box shows it.
   m.SetLevel(30);
   EXPECT_EQ(m.CardText(17),
@@ -294,6 +308,143 @@ TEST(CardEffects, ShowCardInfoWithNoCardDoesNothing) {
 }  // namespace
 
 namespace {
+
+// ---- the lasting cards, each taken from a deal ----
+
+// Steps the running battle until a level ends; the gold its end paid while holding `held`.
+int32_t LevelEndGold(Cards& c, int32_t held) {
+  auto& m = c.m();
+  m.SetGold(held);
+  for (int f = 0; f < 3000; ++f) {
+    const int32_t before = m.Gold();
+    const Told told = c.Tell([&] { c.e().StepFixed(1); });
+    for (const std::string& n : told.notices)
+      if (n.rfind("레벨 완료 보상", 0) == 0) return m.Gold() - before;
+  }
+  ADD_FAILURE() << "no level ended";
+  return 0;
+}
+
+// A minion made at the spawn point: how far it walks in half a second, as a share of its
+// own speed.
+float WalkedShare(Cards& c) {
+  auto& m = c.m();
+  auto minion =
+      c.e().Instantiate(*c.e().GetTemplate("Minion1"), m.spawnPosition->transform().position(),
+                        core::G(c.e()).zeroRotation);
+  c.e().StepFixed(1);
+  const engine::Vec3 from = minion->transform().position();
+  c.e().StepFixed(15);
+  const engine::Vec3 to = minion->transform().position();
+  const float speed = minion->GetComponent<core::EnemyBase>()->speed;
+  c.e().Destroy(minion.get());
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  return std::sqrt(dx * dx + dy * dy) / (speed * 0.5f);
+}
+
+// A piece's hit on a minion: the HP it took beyond the number of the hit's own damage text.
+int32_t HitBeyondItsText(Cards& c, core::TowerBase& piece) {
+  auto minion = c.e().Instantiate(*c.e().GetTemplate("Minion1"), {0.0f, 0.0f, 0.0f},
+                                  core::G(c.e()).zeroRotation);
+  auto& enemy = *minion->GetComponent<core::EnemyBase>();
+  enemy.maxHp = 100000;
+  enemy.SetHPValue(enemy.maxHp);
+  c.e().trace().ClearLines();
+  enemy.Hit(engine::Handle<core::TowerBase>(&piece), 1.0f);
+  int32_t shown = -1;
+  for (const std::string& line : c.e().trace().Lines("text")) {
+    const auto j = nlohmann::json::parse(line);
+    if (j.value("obj", "") == "Text") {
+      shown = std::stoi(j.value("text", "0"));
+      break;
+    }
+  }
+  const int32_t lost = enemy.maxHp - enemy.HP();
+  c.e().Destroy(minion.get());
+  return lost - shown;
+}
+
+// The basic swings of a piece between two of its ultimates (the whole skill cycle but its
+// skill), seen from now on.
+int32_t AttacksInACycle(Cards& c, const core::TowerBase& piece) {
+  auto target = c.e().Instantiate(*c.e().GetTemplate("Minion1"),
+                                  piece.transform().position() + engine::Vec3{0.5f, 0.0f, 0.0f},
+                                  core::G(c.e()).zeroRotation);
+  auto& still = *target->GetComponent<core::EnemyBase>();
+  still.speed = 0.0f;
+  still.maxHp = 1000000;
+  still.SetHPValue(still.maxHp);
+  c.e().trace().ClearLines();
+  std::string swings;
+  const std::string id = "\"id\":" + std::to_string(piece.gameObject().id()) + ",";
+  for (int f = 0; f < 1500 && std::count(swings.begin(), swings.end(), 'U') < 3; ++f) {
+    c.e().StepFixed(1);
+    for (const std::string& line : c.e().trace().Lines("anim"))
+      if (line.find(id) != std::string::npos) {
+        if (line.find("\"Attack\"") != std::string::npos) swings += 'A';
+        if (line.find("\"Skill\"") != std::string::npos) swings += 'S';
+        if (line.find("\"Ultimate\"") != std::string::npos) swings += 'U';
+      }
+    c.e().trace().ClearLines();
+  }
+  // The cycle between the second and third ultimates: the first may have begun earlier.
+  const size_t second = swings.find('U', swings.find('U') + 1);
+  const size_t third = swings.find('U', second + 1);
+  if (third == std::string::npos) {
+    ADD_FAILURE() << "too few swings: " << swings;
+    return -1;
+  }
+  c.e().Destroy(target.get());
+  const std::string cycle = swings.substr(second + 1, third - second - 1);
+  EXPECT_EQ(std::count(cycle.begin(), cycle.end(), 'S'), 1) << cycle;
+  return static_cast<int32_t>(std::count(cycle.begin(), cycle.end(), 'A'));
+}
+
+TEST(CardLasting, EachLastingCardActsWhileCurrentAndIsGoneOnceAnotherIsTaken) {
+  struct Case {
+    int32_t card;
+    const char* what;
+    // What the card changes, measured in the running battle.
+    std::function<int32_t(Cards&, core::TowerBase&)> measure;
+    int32_t with, without;
+  };
+  const Case cases[] = {
+      // Holding 100 gold at a level end: 10, the bonus of 10, and the bank's 2 + 3.
+      {3, "a level end's gold", [](Cards& c, core::TowerBase&) { return LevelEndGold(c, 100); }, 25,
+       20},
+      // 0.7 of the speed, in hundredths.
+      {9, "enemy speed",
+       [](Cards& c, core::TowerBase&) {
+         return static_cast<int32_t>(std::lround(100.0f * WalkedShare(c)));
+       },
+       70, 100},
+      // Level 35: 35 / 10 + 1.
+      {17, "fixed damage on a hit",
+       [](Cards& c, core::TowerBase& piece) {
+         c.m().SetLevel(35);
+         return HitBeyondItsText(c, piece);
+       },
+       4, 0},
+      // One attack sooner for the skill and two for the ultimate.
+      {18, "a mid piece's cycle",
+       [](Cards& c, core::TowerBase& piece) { return AttacksInACycle(c, piece); }, 6, 8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("card ") + std::to_string(k.card) + ": " + k.what);
+    Cards c;
+    // A mid-lane piece on the board, with no critical hits.
+    core::TowerBase& piece = c.Place(0, "Olvane1");
+    piece.SetCritical(0);
+    c.Take(k.card);
+    ASSERT_EQ(c.m().CurrentCard(), k.card);
+    ASSERT_FALSE(c.m().gameOver);
+    EXPECT_EQ(k.measure(c, piece), k.with);
+    // The gold card acts at once and lasts nothing.
+    c.Take(0);
+    ASSERT_FALSE(c.m().gameOver);
+    EXPECT_EQ(k.measure(c, piece), k.without);
+  }
+}
 
 // The silver summon of card 4 lasts from its taking until the next card is taken.
 TEST(CardLasting, TheSilverSummonLastsUntilAnotherCardIsTaken) {
