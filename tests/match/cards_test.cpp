@@ -192,7 +192,8 @@ const AtOnce kAtOnce[] = {
     {16, 0, {{30, 1}}, "안심 판매 보장권을 지급받았습니다."},
     {5, 0, {}, "아이템을 2개 지급 받았습니다."},
     {6, 20, {}, "카드를 다시 확인하고 선택하세요."},
-    {15, 40, {}, nullptr},
+    {15, 40, {}, "플레티넘 챔피언을 소환했습니다."},
+    {2, 0, {}, nullptr},
 };
 
 TEST(CardEffects, EachKindActsAtOnceAsItSays) {
@@ -227,7 +228,17 @@ TEST(CardEffects, EachKindActsAtOnceAsItSays) {
       for (int32_t k = 0; k < 3; ++k) EXPECT_NE(c.KindAt(k), 6);
     }
     if (a.card == 15) {
+      // Exactly its price, and the platinum summon has begun.
       EXPECT_EQ(m.Gold(), 0);
+      ASSERT_TRUE(m.wating[0]);
+      EXPECT_EQ(m.wating[0]->GetComponent<core::TowerBase>()->Grade(), 4);
+    }
+    if (a.card == 2) {
+      // Alone the battle pauses again for the gold champion's choice.
+      EXPECT_TRUE(m.selectGoldChampMenu->activeSelf());
+      EXPECT_TRUE(m.gameOver);
+      EXPECT_EQ(c.e().timeScale(), 0.0f);
+      EXPECT_FALSE(m.randomCardMenu->activeSelf());
     }
   }
 }
