@@ -18,6 +18,7 @@
 #include "core/global.h"
 #include "core/tower_base.h"
 #include "engine/engine.h"
+#include "engine/game_services.h"
 #include "engine/render.h"
 #include "match/ingame_manager.h"
 #include "tests/match/summon_fixture.h"
@@ -306,6 +307,40 @@ TEST(CardEffects, GoldPriceLanesAndTheLiveText) {
   m.ShowCardInfo();
   EXPECT_TRUE(m.cardInfoBox->activeSelf());
   EXPECT_EQ(m.cardInfoText->text(), m.CardText(17));
+}
+
+// Signed in, the gold champion chosen after card 2 and the platinum one of card 15 report
+// their kind's milestone when it is one of the first ten.
+TEST(CardEffects, TheChampionsOfTheSummonCardsReportTheirMilestoneWhenSignedIn) {
+  Cards c;
+  auto& m = c.m();
+  core::G(c.e()).authenticated = true;
+  auto reported = [&] {
+    std::vector<std::string> ids;
+    for (const auto& call :
+         dynamic_cast<engine::LocalGameServices&>(engine::Services(c.e())).calls())
+      ids.push_back(call.call + " " + call.id);
+    return ids;
+  };
+  c.Take(2);
+  m.SelectGoldChampion(summon_test::kKestor ^ core::kKeyValue);
+  std::vector<std::string> expected = {"ReportProgress achievement_champion_1_gold"};
+  EXPECT_EQ(reported(), expected);
+
+  m.SetGold(40);
+  c.Take(15);
+  ASSERT_TRUE(m.wating[1]);
+  const int index = core::ChampionIndex(m.wating[1]->GetComponent<core::TowerBase>()->champ);
+  if (index < 10)
+    expected.push_back("ReportProgress achievement_champion_" + std::to_string(index) +
+                       "_platinum");
+  EXPECT_EQ(reported(), expected);
+
+  // Mavo is not one of the first ten.
+  c.Take(2);
+  m.SelectGoldChampion(summon_test::kMavo ^ core::kKeyValue);
+  ASSERT_TRUE(m.wating[2]);
+  EXPECT_EQ(reported(), expected);
 }
 
 TEST(CardEffects, ShowCardInfoWithNoCardDoesNothing) {
