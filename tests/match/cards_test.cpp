@@ -453,27 +453,28 @@ TEST(CardLasting, EachLastingCardActsWhileCurrentAndIsGoneOnceAnotherIsTaken) {
     // What the card changes, measured in the running battle.
     std::function<int32_t(Cards&, core::TowerBase&)> measure;
     int32_t with, without;
+    int marker;  // the buff marker it shows on the piece's tile: 1 red, 2 blue, -1 none
   };
   const Case cases[] = {
       // Holding 100 gold at a level end: 10, the bonus of 10, and the bank's 2 + 3.
       {3, "a level end's gold", [](Cards& c, core::TowerBase&) { return LevelEndGold(c, 100); }, 25,
-       20},
+       20, -1},
       // 0.7 of the speed, in hundredths.
       {9, "enemy speed",
        [](Cards& c, core::TowerBase&) {
          return static_cast<int32_t>(std::lround(100.0f * WalkedShare(c)));
        },
-       70, 100},
+       70, 100, -1},
       // Level 35: 35 / 10 + 1.
       {17, "fixed damage on a hit",
        [](Cards& c, core::TowerBase& piece) {
          c.m().SetLevel(35);
          return HitBeyondItsText(c, piece);
        },
-       4, 0},
+       4, 0, 1},
       // One attack sooner for the skill and two for the ultimate.
       {18, "a mid piece's cycle",
-       [](Cards& c, core::TowerBase& piece) { return AttacksInACycle(c, piece); }, 6, 8},
+       [](Cards& c, core::TowerBase& piece) { return AttacksInACycle(c, piece); }, 6, 8, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("card ") + std::to_string(k.card) + ": " + k.what);
@@ -481,13 +482,19 @@ TEST(CardLasting, EachLastingCardActsWhileCurrentAndIsGoneOnceAnotherIsTaken) {
     // A mid-lane piece on the board, with no critical hits.
     core::TowerBase& piece = c.Place(0, "Olvane1");
     piece.SetCritical(0);
+    engine::Transform& tile = piece.transform().GetChild(1)->transform();
+    auto markers = [&tile] {
+      return std::vector<bool>{tile.GetChild(1)->activeSelf(), tile.GetChild(2)->activeSelf()};
+    };
     c.Take(k.card);
     ASSERT_EQ(c.m().CurrentCard(), k.card);
     ASSERT_FALSE(c.m().gameOver);
+    EXPECT_EQ(markers(), (std::vector<bool>{k.marker == 1, k.marker == 2}));
     EXPECT_EQ(k.measure(c, piece), k.with);
     // The gold card acts at once and lasts nothing.
     c.Take(0);
     ASSERT_FALSE(c.m().gameOver);
+    EXPECT_EQ(markers(), (std::vector<bool>{false, false}));
     EXPECT_EQ(k.measure(c, piece), k.without);
   }
 }
