@@ -1,6 +1,7 @@
-// The items a card lays beside the waiting area, on a card stage played by taps: the card is
-// dealt, read and taken by taps on its object, its pickups fly and rest as every field drop,
-// and a tap where they lie loots them one by one into the bag.
+// A card stage played by taps: the items a card lays beside the waiting area (the card dealt,
+// read and taken by taps on its object; its pickups fly and rest as every field drop, and a
+// tap where they lie loots them one by one into the bag), the card icon's information box and
+// the deal panel's minimise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,17 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+// Deals until card `k` is dealt; its deal position (-1 when it never is).
+int32_t DealUntil(Touch& t, int32_t k) {
+  for (int n = 0; n < 500; ++n) {
+    t.m().StartCardSelect();
+    t.e().StepFixed(1);
+    for (int32_t i = 0; i < 3; ++i)
+      if (KindOf(t.m().cardInventory[static_cast<size_t>(i)].get()) == k) return i;
+  }
+  return -1;
+}
+
 TEST(CardPickups, ACardsItemsRestBesideTheWaitingAreaAndATapLootsEach) {
   struct Case {
     int32_t card;
@@ -70,13 +82,7 @@ TEST(CardPickups, ACardsItemsRestBesideTheWaitingAreaAndATapLootsEach) {
     auto& m = t.m();
     const core::Global& g = core::G(t.e());
     // Deals until the card is dealt, then taps it to read it and again to take it.
-    int32_t at = -1;
-    for (int n = 0; n < 500 && at < 0; ++n) {
-      m.StartCardSelect();
-      t.e().StepFixed(1);
-      for (int32_t i = 0; i < 3; ++i)
-        if (KindOf(m.cardInventory[static_cast<size_t>(i)].get()) == c.card) at = i;
-    }
+    const int32_t at = DealUntil(t, c.card);
     ASSERT_GE(at, 0);
     GameObject* card = m.cardInventory[static_cast<size_t>(at)].get();
     t.Tap(card);
@@ -120,6 +126,60 @@ TEST(CardPickups, ACardsItemsRestBesideTheWaitingAreaAndATapLootsEach) {
     t.e().StepFixed(1);
     EXPECT_TRUE(Pickups(t.e()).empty());
   }
+}
+
+TEST(CardTaps, TheIconShowsTheCurrentCardUntilTheNextRelease) {
+  Touch t(CardStage());
+  t.Start();
+  auto& m = t.m();
+  GameObject* icon = t.c().cardIcon.get();
+  ASSERT_NE(icon, nullptr);
+  // No card yet: the icon shows nothing.
+  t.ClearTold();
+  t.Tap(icon);
+  EXPECT_FALSE(m.cardInfoBox->activeSelf());
+  EXPECT_FALSE(Has(t.Sounds(), "buttonSound"));
+
+  const int32_t at = DealUntil(t, 9);
+  ASSERT_GE(at, 0);
+  GameObject* card = m.cardInventory[static_cast<size_t>(at)].get();
+  t.Tap(card);
+  t.Tap(card);
+  ASSERT_EQ(m.CurrentCard(), 9);
+  EXPECT_EQ(m.cardIcon->sprite, "card_icon_9");
+  t.ClearTold();
+  t.Tap(icon);
+  EXPECT_TRUE(m.cardInfoBox->activeInHierarchy());
+  EXPECT_EQ(m.cardInfoText->text(), m.CardText(9));
+  EXPECT_TRUE(Has(t.Sounds(), "buttonSound"));
+  // The next release anywhere hides it.
+  t.Tap(t.WaitingPlace(3));
+  EXPECT_FALSE(m.cardInfoBox->activeSelf());
+}
+
+TEST(CardTaps, TheMinimisedDealHidesItsCardsAndTakesNoneUntilItOpensAgain) {
+  Touch t(CardStage());
+  t.Start();
+  auto& m = t.m();
+  m.StartCardSelect();
+  t.e().StepFixed(1);
+  GameObject* card = m.cardInventory[1].get();
+  const engine::Vec2 where = t.OnScreen(*card);
+  const GameObject* button = t.c().randomCardButton.get();
+  ASSERT_NE(button, nullptr);
+  t.Tap(button);
+  EXPECT_TRUE(m.randomCardMenu->activeSelf());
+  EXPECT_TRUE(button->activeInHierarchy());
+  for (const auto& c : m.cardInventory) EXPECT_FALSE(c->activeInHierarchy());
+  // A tap where a card lay reads nothing.
+  t.Tap(where);
+  EXPECT_EQ(m.SelectedCard(), -1);
+  // Open again: the same three cards, and the tap reads the card.
+  t.Tap(button);
+  for (const auto& c : m.cardInventory) EXPECT_TRUE(c->activeInHierarchy());
+  EXPECT_EQ(m.cardInventory[1].get(), card);
+  t.Tap(where);
+  EXPECT_EQ(m.SelectedCard(), 1);
 }
 
 }  // namespace
