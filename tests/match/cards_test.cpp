@@ -93,6 +93,7 @@ TEST(CardDeal, ThreeDistinctCardsNeverTheCurrentOneUnderThePanelAtTheirPlaces) {
   auto& m = c.m();
   const core::Global& g = core::G(c.e());
   c.Take(9);  // a lasting card: it stays current and is never dealt again
+  std::set<int32_t> seen;
   for (int n = 0; n < 200; ++n) {
     m.StartCardSelect();
     std::set<int32_t> kinds;
@@ -109,14 +110,43 @@ TEST(CardDeal, ThreeDistinctCardsNeverTheCurrentOneUnderThePanelAtTheirPlaces) {
     }
     EXPECT_EQ(kinds.size(), 3u);
     EXPECT_EQ(kinds.count(9), 0u);
+    seen.insert(kinds.begin(), kinds.end());
     // Never more than three card objects, however many deals opened.
     EXPECT_EQ(c.DealtObjects().size(), 3u);
   }
+  // Every other kind, the last template's too, comes up.
+  EXPECT_EQ(seen.size(), 18u);
+  EXPECT_EQ(seen.count(18), 1u);
   // Alone the deal pauses and shows the price of a plain summon.
   EXPECT_TRUE(m.gameOver);
   EXPECT_EQ(c.e().timeScale(), 0.0f);
   EXPECT_EQ(m.costText->text(), "10");
   (void)g;
+}
+
+// Template k shows card kind k: its kind, its art labelled with the card's title, its icon.
+TEST(CardDeal, EachTemplateShowsItsOwnKindTitleAndIcon) {
+  Cards c;
+  auto& m = c.m();
+  ASSERT_EQ(m.randomCards.size(), 19u);
+  ASSERT_EQ(m.cardIcons.size(), 19u);
+  for (int32_t k = 0; k < 19; ++k) {
+    SCOPED_TRACE(k);
+    const std::string text = m.CardText(k);
+    const size_t colon = text.find(" : ");
+    ASSERT_NE(colon, std::string::npos);
+    auto card =
+        c.e().Instantiate(*m.randomCards[static_cast<size_t>(k)], {}, core::G(c.e()).zeroRotation);
+    EXPECT_EQ(card->GetComponent<core::SkinItem>()->Kind(), k);
+    const engine::SpriteDef* art =
+        c.e().render().FindSprite(card->GetComponent<engine::SpriteRenderer>()->sprite);
+    ASSERT_NE(art, nullptr);
+    std::string label = art->label;
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    EXPECT_EQ(label, text.substr(0, colon));
+    EXPECT_NE(c.e().render().FindSprite(m.cardIcons[static_cast<size_t>(k)]), nullptr);
+    c.e().DestroyImmediate(card.get());
+  }
 }
 
 TEST(CardDeal, AFirstTapReadsASecondTakesOnlyTheHighlightedCard) {
