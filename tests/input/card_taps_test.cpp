@@ -103,8 +103,11 @@ TEST(CardPickups, ACardsItemsRestBesideTheWaitingAreaAndATapLootsEach) {
       const auto* body = p->GetComponent<engine::Rigidbody2D>();
       ASSERT_NE(body, nullptr);
       EXPECT_TRUE(body->isKinematic);
-      EXPECT_LT(std::abs(p->transform().position().x - drop.x), 0.25f);
-      EXPECT_LT(std::abs(p->transform().position().y - drop.y), 0.25f);
+      // Pushed once off the drop point, and not far.
+      const engine::Vec3 at = p->transform().position();
+      EXPECT_GT(std::abs(at.x - drop.x) + std::abs(at.y - drop.y), 1e-3f);
+      EXPECT_LT(std::abs(at.x - drop.x), 0.25f);
+      EXPECT_LT(std::abs(at.y - drop.y), 0.25f);
     }
 
     // Each tap on the drop point loots one of them into the next free place of the bag.
