@@ -24,6 +24,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using engine::table::Reader;
+using parts::AddLabel;
 using parts::AddSprite;
 using parts::Child;
 using parts::H;
@@ -44,14 +45,6 @@ struct Layout {
   Vec2 textBox;
   Vec2 cardSize;
 };
-
-engine::TextMesh& AddLabel(GameObject& o, const std::string& text, float size, int order) {
-  auto& t = o.AddComponent<engine::TextMesh>();
-  t.fontSize = size;
-  t.sortingOrder = order;
-  t.SetText(text);
-  return t;
-}
 
 void BuildCards(const Layout& l, Scene& s) {
   match::IngameManager& m = s.m;

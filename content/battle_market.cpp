@@ -34,6 +34,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::table::Reader;
 using match::ChampionMarket;
+using parts::AddLabel;
 using parts::AddSprite;
 using parts::Child;
 using parts::H;
@@ -90,14 +91,6 @@ Layout ReadLayout(const Reader& doc) {
   l.minimizeSize = j.Vec2("minimizeSize");
   l.minimizeImages = j.Strings("minimizeImages", 2, 2);
   return l;
-}
-
-engine::TextMesh& AddLabel(GameObject& o, const std::string& text, float size, int order) {
-  auto& t = o.AddComponent<engine::TextMesh>();
-  t.fontSize = size;
-  t.sortingOrder = order;
-  t.SetText(text);
-  return t;
 }
 
 // The card's places as position keys: state s (0 to 3) at `initialPos`[3 - s] in the queue's

@@ -22,6 +22,7 @@ namespace {
 
 using engine::GameObject;
 using engine::table::Reader;
+using parts::AddLabel;
 using parts::AddSprite;
 using parts::Child;
 
@@ -53,13 +54,6 @@ std::shared_ptr<GameObject> NewRoot(const std::string& name, engine::Vec2 at, fl
   o->SetLayer(engine::kLayerScreen);
   o->transform().SetLocalPosition({at.x, at.y, z});
   return o;
-}
-
-void AddLabel(GameObject& o, const std::string& text, float fontSize, int order) {
-  auto& t = o.AddComponent<engine::TextMesh>();
-  t.fontSize = fontSize;
-  t.sortingOrder = order;
-  t.SetText(text);
 }
 
 }  // namespace

@@ -28,4 +28,13 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int
   return r;
 }
 
+engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float fontSize,
+                           int order) {
+  auto& t = o.AddComponent<engine::TextMesh>();
+  t.fontSize = fontSize;
+  t.sortingOrder = order;
+  t.SetText(text);
+  return t;
+}
+
 }  // namespace content::parts
