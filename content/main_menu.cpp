@@ -126,6 +126,10 @@ class Builder {
   }
   MainMenu::Animator AnimatorOf(GameObject& o) { return H(*o.GetComponent<engine::Animator>()); }
 
+  // A dialog's root at its level: the panel (the root itself, tappable) over a shade that takes
+  // the taps outside it.
+  std::shared_ptr<GameObject> DialogRoot(const std::string& name, int level, const Reader& at,
+                                         const std::string& panel);
   // A dialog root at its level: the shade, the panel (the root itself, tappable) and its text.
   GameObject& Dialog(const std::string& name, const Reader& d, std::vector<GameObject*>* buttons);
   // A dialog of pages with its close, next and previous buttons; returns the contents.
@@ -152,19 +156,25 @@ class Builder {
   std::vector<std::shared_ptr<GameObject>> roots_;
 };
 
+std::shared_ptr<GameObject> Builder::DialogRoot(const std::string& name, int level,
+                                                const Reader& at, const std::string& panel) {
+  const int order = level * kLevelOrders;
+  auto root = NewRoot(name, -static_cast<float>(level));
+  AddSprite(*root, panel, order + 1);
+  root->AddComponent<engine::BoxCollider2D>().size = SpriteSize(at, panel);
+  GameObject& shade = Child(*root, "Shade", {0.0f, 0.0f, 0.05f});
+  AddSprite(shade, "menu_fade", order).color = {1.0f, 1.0f, 1.0f, 0.55f};
+  shade.AddComponent<engine::BoxCollider2D>().size = {engine::kScreenWidth / kPixelsPerUnit,
+                                                      engine::kScreenHeight / kPixelsPerUnit};
+  return root;
+}
+
 GameObject& Builder::Dialog(const std::string& name, const Reader& d,
                             std::vector<GameObject*>* buttons) {
   d.Only({"level", "panel", "text", "buttons"});
   const int level = d.Int("level", 1, 8);
   const int order = level * kLevelOrders;
-  auto root = NewRoot(name, -static_cast<float>(level));
-  const std::string panel = d.Text("panel");
-  AddSprite(*root, panel, order + 1);
-  root->AddComponent<engine::BoxCollider2D>().size = SpriteSize(d.At("panel"), panel);
-  GameObject& shade = Child(*root, "Shade", {0.0f, 0.0f, 0.05f});
-  AddSprite(shade, "menu_fade", order).color = {1.0f, 1.0f, 1.0f, 0.55f};
-  shade.AddComponent<engine::BoxCollider2D>().size = {engine::kScreenWidth / kPixelsPerUnit,
-                                                      engine::kScreenHeight / kPixelsPerUnit};
+  auto root = DialogRoot(name, level, d.At("panel"), d.Text("panel"));
   const bool withButtons = d.Has("buttons");
   Label(*root, "Text", {0.0f, withButtons ? 0.45f : 0.0f, -0.05f}, d.Text("text"), style_.size,
         style_.color, order + 3, 560.0f);
@@ -468,14 +478,8 @@ void Builder::BuildDialogs() {
     const Reader p = doc_.At(key);
     p.Exactly({"level", "title", "pages"});
     const int level = p.Int("level", 1, 8);
-    auto root = NewRoot(name, -static_cast<float>(level));
     const int order = level * kLevelOrders;
-    AddSprite(*root, "dialog_big", order + 1);
-    root->AddComponent<engine::BoxCollider2D>().size = SpriteSize(p, "dialog_big");
-    GameObject& shade = Child(*root, "Shade", {0.0f, 0.0f, 0.05f});
-    AddSprite(shade, "menu_fade", order).color = {1.0f, 1.0f, 1.0f, 0.55f};
-    shade.AddComponent<engine::BoxCollider2D>().size = {engine::kScreenWidth / kPixelsPerUnit,
-                                                        engine::kScreenHeight / kPixelsPerUnit};
+    auto root = DialogRoot(name, level, p, "dialog_big");
     Label(*root, "Title", World(titleAt.Vec2(), -0.05f), p.Text("title"), 44.0f, style_.gold,
           order + 3);
     std::vector<std::string> pages;
@@ -507,13 +511,7 @@ void Builder::BuildSkinMenu() {
              "tilesAt", "tilesNote"});
   const int level = s.Int("level", 1, 8);
   const int order = level * kLevelOrders;
-  auto root = NewRoot("SkinMenu", -static_cast<float>(level));
-  AddSprite(*root, "dialog_big", order + 1);
-  root->AddComponent<engine::BoxCollider2D>().size = SpriteSize(s, "dialog_big");
-  GameObject& shade = Child(*root, "Shade", {0.0f, 0.0f, 0.05f});
-  AddSprite(shade, "menu_fade", order).color = {1.0f, 1.0f, 1.0f, 0.55f};
-  shade.AddComponent<engine::BoxCollider2D>().size = {engine::kScreenWidth / kPixelsPerUnit,
-                                                      engine::kScreenHeight / kPixelsPerUnit};
+  auto root = DialogRoot("SkinMenu", level, s, "dialog_big");
   Label(*root, "Title", World(doc_.At("pagedButtons").Vec2("titleAt"), -0.05f), s.Text("title"),
         44.0f, style_.gold, order + 3);
   const Vec2 coinAt = s.Vec2("coinAt");
@@ -582,13 +580,7 @@ void Builder::BuildMastery() {
              "resetAt", "helpAt", "resetText", "helpText", "names", "fixedDescriptions"});
   const int level = m.Int("level", 1, 8);
   const int order = level * kLevelOrders;
-  auto root = NewRoot("MasteryMenu", -static_cast<float>(level));
-  AddSprite(*root, "dialog_big", order + 1);
-  root->AddComponent<engine::BoxCollider2D>().size = SpriteSize(m, "dialog_big");
-  GameObject& shade = Child(*root, "Shade", {0.0f, 0.0f, 0.05f});
-  AddSprite(shade, "menu_fade", order).color = {1.0f, 1.0f, 1.0f, 0.55f};
-  shade.AddComponent<engine::BoxCollider2D>().size = {engine::kScreenWidth / kPixelsPerUnit,
-                                                      engine::kScreenHeight / kPixelsPerUnit};
+  auto root = DialogRoot("MasteryMenu", level, m, "dialog_big");
   Label(*root, "Title", World(doc_.At("pagedButtons").Vec2("titleAt"), -0.05f), m.Text("title"),
         44.0f, style_.gold, order + 3);
   const Vec2 pointAt = m.Vec2("pointAt");
