@@ -369,6 +369,48 @@ TEST(MainMenu, ADifficultyStartsTheBattleThroughTheVersionCheckAndLoading) {
   }
 }
 
+TEST(MainMenu, TheTwoPlayerTileStartsTheCheckAtOnceWithMovablePlacements) {
+  MenuWorld w;
+  w.Record({});
+  w.Open();
+  w.ClosePatchNotes();
+  meta::MainMenu& m = w.m();
+  w.g().assignFree = false;
+  w.Tap(m.startButton);
+  w.Tap(m.stageButtons[0]);
+  w.Tap(m.stageButtons[2]);
+  w.Tap(m.infiniteRenderers[1]->gameObject().handle());
+  EXPECT_TRUE(m.wait);
+  EXPECT_TRUE(w.g().assignFree);
+  EXPECT_EQ(w.g().TempStage(), 1000);
+  EXPECT_EQ(m.infiniteRenderers[1]->sprite, m.infiniteSelectImages[1]);
+  EXPECT_EQ(m.infiniteRenderers[0]->sprite, m.infiniteSelectImages[0]);
+  w.e->StepFixed(40);
+  EXPECT_EQ(w.Loads("Loading"), 1);
+}
+
+TEST(MainMenu, AStorePageThatCantBeReadOpensTheErrorDialogAndClearsTheWait) {
+  MenuWorld w;
+  w.e->config().Set("links.storePage", "ftp://store.invalid/randef");
+  w.Record({});
+  w.Open();
+  w.ClosePatchNotes();
+  meta::MainMenu& m = w.m();
+  w.Tap(m.startButton);
+  w.Tap(m.stageRenderers[0]->gameObject().handle());
+  w.Tap(m.difficulty[1]);
+  for (int f = 0; f < 90 && m.wait; ++f) w.e->StepFixed(1);
+  EXPECT_FALSE(m.wait);
+  EXPECT_TRUE(MenuWorld::Shown(m.errorMenu));
+  for (const auto& r : m.difficultyButtonRenderers) EXPECT_EQ(r->sprite, m.flashImages[1]);
+  EXPECT_EQ(w.Loads("Loading"), 0);
+  // Its second button closes it, and the menu can start again.
+  w.Tap(m.errorMenuButtons[1]);
+  EXPECT_FALSE(MenuWorld::Shown(m.errorMenu));
+  w.Tap(m.difficulty[0]);
+  EXPECT_TRUE(m.wait);
+}
+
 TEST(MainMenu, ThePlayOfflineButtonOfTheUpdateDialogStartsOffline) {
   MenuWorld w;
   w.Record({});
@@ -415,7 +457,7 @@ TEST(MainMenu, TheMasteryMenuSpendsTakesBackAndResetsWithItsTexts) {
   EXPECT_EQ(m.masteryTexts[3]->text(), "0");
 }
 
-TEST(MainMenu, TheSkinCoinVideoPaysOneCoinOnThePhone) {
+TEST(MainMenu, OnThePhoneAMenuWithoutARecordLoadsOneAndTheSkinCoinVideoPaysOneCoin) {
   MenuWorld w("phone");
   w.Record({}, 1);
   w.g().data.reset();  // no splash came before: the menu loads the record itself
