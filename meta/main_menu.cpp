@@ -747,10 +747,7 @@ void MainMenu::BeginBattleStart() {
   engine::Engine& e = *engine();
   VersionCheckMenu menu;
   menu.fade = [this] { engine::Play(fadeAnimator, "Fade"); };
-  menu.applySkins = [] {
-    // Call site: ApplySkin(k) (skins) for every skin kind k from 0 to champions.size() / 5 - 1,
-    // then ApplyTileSkin (skins).
-  };
+  menu.applySkins = [this] { ApplySkins(); };
   menu.showUpdate = [this] { engine::SetActive(updateMenu, true); };
   menu.showError = [this] { engine::SetActive(errorMenu, true); };
   menu.finish = [this] {
@@ -761,11 +758,15 @@ void MainMenu::BeginBattleStart() {
   StartRoutine(VersionCheck(e, std::move(menu)));
 }
 
+void MainMenu::ApplySkins() {
+  // Call site: ApplySkin(k) (skins) for every skin kind k from 0 to champions.size() / 5 - 1,
+  // then ApplyTileSkin (skins).
+}
+
 void MainMenu::StartOffline() {
   engine::Engine& e = *engine();
   core::Global& g = core::G(e);
-  // Call site: ApplySkin(k) (skins) for every skin kind k from 0 to champions.size() / 5 - 1,
-  // then ApplyTileSkin (skins).
+  ApplySkins();
   g.offline = true;
   g.authenticated = false;
   e.LoadScene("Loading");

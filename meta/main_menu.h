@@ -168,6 +168,8 @@ class MainMenu : public engine::Behaviour {
   void ChooseStage(engine::GameObject& tile);
   void BeginBattleStart();
   void StartOffline();
+  // Dresses the battle's templates in the chosen skins.
+  void ApplySkins();
   void Close(const Object& dialog);
   void Click() const;
   void Fail() const;
