@@ -140,7 +140,7 @@ class MainMenu : public engine::Behaviour {
   std::vector<std::vector<int32_t>> haveSkins;  // masked owned skin indexes per kind
 
   // Configuration values the content hands over (content/config.txt).
-  std::string ratingLink, forumLink, skinAdUnit, adsApp;
+  std::string ratingLink, forumLink, skinAdUnit;
 
   static void Describe(engine::Describer<MainMenu>& d);
   void Awake() override;
