@@ -9,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/drop_item.h"
+#include "core/item.h"
+#include "core/tower_base.h"
 #include "engine/ads.h"
 #include "engine/animation.h"
 #include "engine/app.h"
@@ -495,6 +498,31 @@ TEST(MainMenu, OffThePhoneTheVideoButtonShowsItsNotice) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(w.e->trace().Lines("ad").empty());
   EXPECT_EQ(w.g().data->SkinCoin(), 1);
+}
+
+TEST(MainMenu, ItsCreationPublishesTheTemplatesMasksThemOnceAndShowsTheVersion) {
+  MenuWorld w;
+  w.Record({});
+  // The templates hold plain stats until a menu or a battle masks them.
+  const engine::GameObject* first = w.e->GetTemplate("Hubbok1");
+  ASSERT_NE(first, nullptr);
+  const auto* tower = first->GetComponent<core::TowerBase>();
+  const int32_t plain = tower->damage.stored();
+  EXPECT_LT(tower->Damage(), 0);
+  w.Open();
+  meta::MainMenu& m = w.m();
+  EXPECT_EQ(m.versionText->text(), "Ver.1.0.0");
+  ASSERT_EQ(w.g().champions.size(), 100u);  // five grades of twenty kinds
+  EXPECT_EQ(w.g().champions, m.champions);
+  EXPECT_TRUE(engine::Same(w.g().championPick, m.champPick.get()));
+  EXPECT_EQ(tower->Damage(), plain);
+  for (const auto& t : m.championObject->hiddenTowers)
+    EXPECT_GE(t->GetComponent<core::TowerBase>()->Damage(), 0) << t->name();
+  for (const auto& t : m.championObject->items)
+    EXPECT_GE(core::CarriedItem(t.get())->Damage(), 0) << t->name();
+  // A second menu start leaves them as they are.
+  w.Open();
+  EXPECT_EQ(tower->Damage(), plain);
 }
 
 // ---- content faults ----
