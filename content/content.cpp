@@ -51,6 +51,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterBattleScenes(e);
   RegisterDraftContent(e);  // after the champions: it lists their templates
   RegisterBattleUi(e);
+  RegisterMainMenu(e);  // after the battle scenes and the draft's templates
 }
 
 }  // namespace content
