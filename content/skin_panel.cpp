@@ -288,8 +288,7 @@ SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
   // The hidden-champion templates, for their tiles.
   GameObject& holder = Child(root, "ChampionObject");
   auto& champions = holder.AddComponent<core::ChampionObject>();
-  for (const std::string& name : LoadDraftData().hiddenTowers)
-    if (GameObject* t = e.GetTemplate(name)) champions.hiddenTowers.push_back(t->handle());
+  champions.hiddenTowers = GetDraftTemplates(e).hiddenTowers;
   panel.championObject = H(champions);
 
   // The sounds of the panel (the menu may hand in its own).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/draft.h"
 #include "content/skin_panel.h"
 #include "content/skins.h"
 #include "core/champion_kinds.h"
@@ -38,6 +39,7 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   engine::Engine e(o);
   e.trace().SetKeep(true);
   content::RegisterContent(e);
+  content::PublishDraftTemplates(e);  // as the main menu does
   auto data = std::make_shared<meta::DataSet>();
   data->ResetData(e.random());
   data->SetSkinCoin(1);
