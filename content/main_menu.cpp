@@ -18,6 +18,7 @@
 #include "content/draft.h"
 #include "content/items.h"
 #include "content/scene_parts.h"
+#include "content/skin_panel.h"
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/champion_kinds.h"
@@ -30,6 +31,7 @@
 #include "engine/render.h"
 #include "meta/main_menu.h"
 #include "meta/mastery.h"
+#include "meta/skin_panel.h"
 
 namespace content {
 
@@ -507,8 +509,7 @@ void Builder::BuildDialogs() {
 
 void Builder::BuildSkinMenu() {
   const Reader s = doc_.At("skinMenu");
-  s.Exactly({"level", "title", "coinAt", "pageTextAt", "buttons", "adNotice", "champions",
-             "tilesAt", "tilesNote"});
+  s.Exactly({"level", "title", "coinAt", "pageTextAt", "buttons", "adNotice", "champions"});
   const int level = s.Int("level", 1, 8);
   const int order = level * kLevelOrders;
   auto root = DialogRoot("SkinMenu", level, s, "dialog_big");
@@ -543,12 +544,15 @@ void Builder::BuildSkinMenu() {
   notice.AddComponent<engine::Animator>().SetController(Controller("Notice"));
   menu_->skinMenuAnims = {animatorOf(7), AnimatorOf(notice)};
 
-  // The skin tiles' parent (the tiles come with the skins) and the champion buttons, one per
-  // skin kind, in pages.
-  Label(*root, "TilesNote", World(s.Vec2("tilesAt"), -0.05f), s.Text("tilesNote"), 24.0f,
-        style_.dim, order + 3, 520.0f);
+  // The skin tiles under their parent, with the skin table and its operations on an object of
+  // their own (shown from the start), and the champion buttons, one per skin kind, in pages.
   GameObject& tiles = Child(*root, "SkinTiles", {0.0f, -0.55f, -2.0f});
   menu_->skinTransform = tiles.handle();
+  auto skins = NewRoot("Skins");
+  const int dialogOrder = doc_.At("dialogs").At("roulette").Int("level", 1, 8) * kLevelOrders + 3;
+  menu_->skins = H(BuildSkinContent(
+      e_, {skins.get(), &tiles, menu_->rouletteMenu.get(), order + 2, dialogOrder}));
+  roots_.push_back(skins);
   const Reader c = s.At("champions");
   c.Exactly({"first", "step", "perPage", "selected", "unselected", "textSize"});
   const Vec2 first = c.Vec2("first");
@@ -564,9 +568,11 @@ void Builder::BuildSkinMenu() {
     const Vec3 local{at.x + static_cast<float>(k / perPage) * -MainMenu::helpVector.x, at.y, 0.0f};
     GameObject& b = Tappable(champs, "ChampItem", local, c, k == 0 ? on : off, order + 2);
     b.AddComponent<core::Index>().index.SetStored(k);
+    // Children 0 and 1: the kind's picture in its chosen skin and the random choice's mark.
+    AddSkinPicture(e_, b, k, order + 3);
     const core::ChampionKind* kind = core::KindOfSkinKind(k);
-    Label(b, "Label", {0.0f, 0.0f, -0.01f}, kind ? kind->label : "타일", textSize, style_.color,
-          order + 3);
+    Label(b, "Label", {0.0f, -0.32f, -0.03f}, kind ? kind->label : "타일", textSize, style_.color,
+          order + 5);
     menu_->champSkinRenderers.push_back(H(*b.GetComponent<engine::SpriteRenderer>()));
   }
   menu_->skinMenu = root->handle();

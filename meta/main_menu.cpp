@@ -20,6 +20,7 @@
 #include "engine/room_client.h"
 #include "meta/data_set.h"
 #include "meta/mastery.h"
+#include "meta/skin_panel.h"
 #include "meta/splash_scene.h"
 #include "meta/version_check.h"
 
@@ -134,6 +135,7 @@ void MainMenu::Describe(engine::Describer<MainMenu>& d) {
       .Field("currentChamp", &MainMenu::currentChamp)
       .Field("rouletteMenu", &MainMenu::rouletteMenu)
       .Field("rouletteObj", &MainMenu::rouletteObj)
+      .Field("skins", &MainMenu::skins)
       .Field("maxSkinMenu", &MainMenu::maxSkinMenu)
       .Field("skinHelp", &MainMenu::skinHelp)
       .Field("champions", &MainMenu::champions)
@@ -239,8 +241,20 @@ void MainMenu::Start() {
   if (auto* mastery = dynamic_cast<Mastery*>(g.mastery.get())) mastery->CheckMastery(e, *g.data);
   RefreshMastery();
   // 6.
-  // Call site: menu set-up (skins): the skin tiles, the victory skin, champSkins, haveSkins and
-  // maxSkinCount; it ends by writing the coin and skin-page texts, as here.
+  if (SkinPanel* s = skins.get()) {
+    s->skinMenu = skinMenu;
+    s->maxSkinMenu = maxSkinMenu;
+    s->skinChampTransform = skinChampTransform;
+    s->coinText = coinText;
+    s->shopCoinText = shopCoinText;
+    s->skinPageText = skinPageText;
+    s->championObject = championObject;
+    s->buttonSound = buttonSound;
+    s->successSound = successSound;
+    s->failSound = failSound;
+    s->SetUp();
+    champSkins = s->champSkins;
+  }
   RefreshCoin();
   WriteSkinPageText();
   // 7. and 8.
@@ -514,15 +528,22 @@ bool MainMenu::Dispatch(GameObject& o) {
     if (wait) return true;
     engine::Play(skinButtonAnimator, "Push");
     engine::SetActive(skinMenu, true);
-    // Call site: RefreshSkin (skins), then SelectSkin(k, GetCurrentSkin(k)) (skins) for every
-    // child k of skinChampTransform.
+    if (SkinPanel* s = skins.get()) {
+      s->RefreshSkin();
+      const int kinds = skinChampTransform ? skinChampTransform->transform().childCount() : 0;
+      for (int k = 0; k < kinds; ++k) s->SelectSkin(k, data ? data->GetCurrentSkin(k) : 0);
+    }
     Click();
   } else if (IsElement(o, skinMenuButtons, 0)) {  // 20
     Close(skinMenu);
   } else if (IsElement(o, skinMenuButtons, 1)) {  // 21
     engine::Play(rouletteButtonAnimator, "Push");
-    if (!data || data->SkinCoin() < 1) Fail();
-    // Call site: Roulette (skins), when there is a coin.
+    if (!data || data->SkinCoin() < 1) {
+      Fail();
+    } else if (SkinPanel* s = skins.get()) {
+      s->Roulette();
+      rouletteObj = s->rouletteObj;  // closing the dialog destroys it
+    }
   } else if (IsElement(o, skinMenuButtons, 2)) {  // 22
     const size_t k = static_cast<size_t>(currentChamp);
     if (k < champSkins.size() && (champSkins[k] - 1) / 10 >= skinPage) {
@@ -650,7 +671,10 @@ bool MainMenu::Dispatch(GameObject& o) {
       data->SetCurrentSkin(item->Kind(), item->IndexValue());
       data->SaveData(e);
     }
-    // Call site: SelectSkin(Kind, IndexValue) (skins), then RefreshSkin (skins).
+    if (SkinPanel* s = skins.get()) {
+      s->SelectSkin(item->Kind(), item->IndexValue());
+      s->RefreshSkin();
+    }
     Click();
   } else if (o.name() == "ChampItem") {  // 49
     const auto* index = o.GetComponent<core::Index>();
@@ -759,8 +783,8 @@ void MainMenu::BeginBattleStart() {
 }
 
 void MainMenu::ApplySkins() {
-  // Call site: ApplySkin(k) (skins) for every skin kind k from 0 to champions.size() / 5 - 1,
-  // then ApplyTileSkin (skins).
+  // ApplySkin(k) for every skin kind of `Global.champions`, then ApplyTileSkin.
+  if (SkinPanel* s = skins.get()) s->ApplySkins();
 }
 
 void MainMenu::StartOffline() {

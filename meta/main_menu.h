@@ -41,6 +41,8 @@ class ChampionObject;
 
 namespace meta {
 
+class SkinPanel;
+
 class MainMenu : public engine::Behaviour {
   RANDEF_COMPONENT(MainMenu, engine::Behaviour)
  public:
@@ -138,6 +140,8 @@ class MainMenu : public engine::Behaviour {
   bool mouseClick = false;
   std::shared_ptr<engine::RewardedAd> rewardAd;
   std::vector<std::vector<int32_t>> haveSkins;  // masked owned skin indexes per kind
+  // The skin table, tiles and operations (meta/skin_panel.h); the menu hands it its own objects.
+  engine::Handle<SkinPanel> skins;
 
   // Configuration values the content hands over (content/config.txt).
   std::string ratingLink, forumLink, skinAdUnit;

@@ -73,6 +73,7 @@ class SkinPanel : public engine::Behaviour {
   std::vector<engine::Handle<SkinObject>> skinobjs;
   ObjectHandle skinChampTransform;  // child k: kind k's picture (child 0 body, child 1 random)
   std::string skinSelectImage;      // the selection frame's sprite
+  int32_t previewOrder = 0;         // the roulette's preview draws this much above its dialog
   engine::Handle<engine::TextBase> resultText, coinText, shopCoinText, skinPageText;
   ObjectHandle skinMenu, rouletteMenu, maxSkinMenu, skinHelp;
   ObjectHandle skinTransform;  // the parent of the tile rows
