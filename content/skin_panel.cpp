@@ -259,7 +259,7 @@ void AddSkinPicture(engine::Engine& e, GameObject& button, int32_t kind, int ord
   if (!button.GetComponent<engine::Animator>()) button.AddComponent<engine::Animator>();
   // The body: the default variant's picture tree, at the button's size.
   GameObject& body = Child(button, "Body", {0.0f, 0.1f, -0.01f});
-  const float scale = kind == core::kTileSkinKind ? 0.9f : 1.15f;
+  const float scale = kind == core::kTileSkinKind ? 0.8f : 0.95f;
   body.transform().SetLocalScale({scale, scale, 1.0f});
   const GameObject* image = table.parts[static_cast<size_t>(kind)].championParts[0].image.get();
   for (GameObject* part : image->transform().children()) {
