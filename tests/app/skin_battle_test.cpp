@@ -1,6 +1,6 @@
 // From the skin menu to the battle: a skin won at the roulette with a coin of the record, chosen
 // on its tile and applied at the battle start, dresses the placed champion and its projectiles.
-// The picture of the battle is written to the build folder (skin_battle.png).
+// The picture of the battle is written to the build folder (skin_panel_*.png).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,13 +72,13 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   const std::string folder = std::string(RANDEF_BINARY_DIR) + "/";
   std::string error;
   e.StepFixed(1);
-  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_roulette.png", &error)) << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_roulette.png", &error)) << error;
   panel.CloseRoulette();
   panel.ChooseChampion(kind);
   panel.ChooseTile(won);
   ASSERT_EQ(data->GetCurrentSkin(kind), index);
   e.StepFixed(1);
-  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_menu.png", &error)) << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_menu.png", &error)) << error;
   // The battle start.
   panel.ApplySkins();
   const core::ChampionKind* champion = nullptr;
