@@ -125,9 +125,7 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   ASSERT_TRUE(shot) << "no " << arrow;
   EXPECT_EQ(Sprite(*shot, {0}), Sprite(*v.parts[0], {0}));
   e.StepFixed(2);
-  EXPECT_TRUE(
-      engine::CaptureScreenshot(e, std::string(RANDEF_BINARY_DIR) + "/skin_battle.png", &error))
-      << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_battle.png", &error)) << error;
 }
 
 }  // namespace
