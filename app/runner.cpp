@@ -18,6 +18,7 @@
 #include "engine/ads.h"
 #include "engine/capture.h"
 #include "engine/config.h"
+#include "engine/enet/enet_room.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
 #include "engine/room_client.h"
@@ -345,6 +346,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   engine::Engine engine(eo);
   engine.SetVerbose(o.verbose);
+  // Two-player battles meet through a room server over ENet.
+  engine.network().roomLinks = engine::enet::MakeEnetRoomLink;
   if (!o.room.empty()) {
     engine::RoomSettings room;
     room.Parse(o.room);

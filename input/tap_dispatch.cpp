@@ -440,8 +440,8 @@ void Controller::MinimizeDraft() {
 // ---- leaving ----
 
 void Controller::LeaveRoom() const {
-  const match::IngameManager* m = Manager();
-  if (m && m->multi) engine()->network().SetTransport(nullptr);
+  match::IngameManager* m = Manager();
+  if (m && m->multi) m->LeaveRoom();
 }
 
 void Controller::LoadBattleScene(const std::string& scene, bool interstitial) {

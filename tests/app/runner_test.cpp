@@ -127,10 +127,10 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
   // What only the run can check.
   Result scene = Run({"--headless", "--scene", "NoSuchScene", "--frames", "1"});
   EXPECT_EQ(scene.status, 2);
-  EXPECT_EQ(
-      scene.err,
-      "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame1, Ingame40, "
-      "Loading, Splash, Test\n");
+  EXPECT_EQ(scene.err,
+            "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame1, "
+            "Ingame1000, Ingame40, "
+            "Loading, Splash, Test\n");
   Result script = Run({"--headless", "--script", Path("missing.txt")});
   EXPECT_EQ(script.status, 2);
   EXPECT_EQ(script.err, "randef: " + Path("missing.txt") + ": can't be read\n");
@@ -461,8 +461,8 @@ TEST_F(RunnerTest, TheHelpTellsTheControlsFormatsAndScenes) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* part :
-       {"Escape is the back key", "engine/script.h", "engine/trace.h",
-        "Exit status:", "\nScenes (--scene): Ingame0, Ingame1, Ingame40, Loading, Splash, Test\n"})
+       {"Escape is the back key", "engine/script.h", "engine/trace.h", "Exit status:",
+        "\nScenes (--scene): Ingame0, Ingame1, Ingame1000, Ingame40, Loading, Splash, Test\n"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
