@@ -424,7 +424,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     StopOnSignals stopOnSignals;
     int level = BattleLevel(engine);
     uint64_t frame = 0;
-    // In a room the step keeps to real time x --pace from the moment the room was joined.
+    // With the room server (meeting, then in a room) the step keeps to real time x --pace
+    // from the moment the connection began.
     const auto roomStep = step / o.pace;
     Clock::time_point roomStart;
     uint64_t roomFrames = 0;
@@ -438,7 +439,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
           err << "randef: frame " << engine.frameCount() << " (" << GameTime(engine)
               << " of game time)" << BattleState(engine) << "\n";
       }
-      if (engine.network().online()) {
+      const engine::RoomClient* roomClient = engine.network().roomClient();
+      if (engine.network().online() || (roomClient && roomClient->active())) {
         if (roomFrames++ == 0) roomStart = Clock::now();
         std::this_thread::sleep_until(roomStart + roomStep * static_cast<int64_t>(roomFrames));
       } else {

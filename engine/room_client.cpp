@@ -97,6 +97,11 @@ bool RoomClient::Connect(const RoomSettings& settings) {
   return true;
 }
 
+bool RoomClient::active() const {
+  const RoomLink::State s = link_ ? link_->state() : RoomLink::State::Closed;
+  return s == RoomLink::State::Connecting || s == RoomLink::State::Open;
+}
+
 void RoomClient::JoinRandomRoom() {
   RoomMessage m;
   m.op = Op::JoinRandom;

@@ -579,7 +579,7 @@ TEST_F(RunnerTest, InARoomTheHeadlessStepKeepsToThePace) {
   // 90 frames alone in a room: 3 s of real time at pace 1, about 1 s at pace 3.
   const double pace3 = seconds(
       {"--headless", "--scene", "Ingame1000", "--room", room, "--frames", "90", "--pace", "3"});
-  EXPECT_GT(pace3, 0.75);  // the first frames, before the room is joined, are not paced
+  EXPECT_GT(pace3, 0.9);
   EXPECT_LT(pace3, 2.5);
   EXPECT_LT(seconds({"--headless", "--scene", "Ingame0", "--frames", "90", "--pace", "3"}), 0.9);
   stop = true;
