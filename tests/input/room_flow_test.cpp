@@ -416,6 +416,82 @@ TEST_F(Room, BothLoseTogetherAndTheContinueOnlySaysItIsUsedUp) {
   }
 }
 
+// The deal meter runs from the moment a player is in the room (set-up does not start it in a
+// two-player battle).
+TEST_F(Room, TheDealMeterRunsOnceInTheRoom) {
+  host = Enter(11, 0);  // held: still connecting
+  guest = Enter(12);    // alone: it hosts
+  ASSERT_EQ(host->m().roomPhase, Phase::Connecting);
+  ASSERT_EQ(guest->m().roomPhase, Phase::HostWaiting);
+  for (Touch* p : {host.get(), guest.get()}) {
+    p->m().dealMeter.Set(0, 50);
+    p->e().SetTimeScale(1.0f);
+  }
+  Frames(60);
+  EXPECT_FALSE(host->m().dealMeterObject->dealTransforms[0]->activeSelf());
+  EXPECT_TRUE(guest->m().dealMeterObject->dealTransforms[0]->activeSelf());
+}
+
+// The restart, main-menu and wait-screen exit rows leave the room and disconnect before they
+// load their scene (a stand-in main menu here); the other player is told.
+TEST_F(Room, TheMenuRowsLeaveTheRoomBeforeTheyLoad) {
+  enum class Row { Restart, MainMenu, Exit };
+  struct Case {
+    const char* name;
+    Row row;
+    const char* scene;
+  };
+  const Case cases[] = {{"restart", Row::Restart, "Ingame1000"},
+                        {"main menu", Row::MainMenu, "MainMenu"},
+                        {"wait screen's exit", Row::Exit, "MainMenu"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host.reset();
+    guest.reset();
+    server = std::make_unique<engine::LocalRoomServer>();
+    auto withMenu = [this](uint64_t seed) {
+      return std::make_unique<Touch>(
+          TwoPlayerRules(), Touch::Options(seed), [this](engine::Engine& e) {
+            e.RegisterScene("MainMenu", [](engine::Engine&) {});
+            e.network().roomLinks = [this] { return server->MakeLink(); };
+          });
+    };
+    host = withMenu(11);
+    if (k.row != Row::Exit) {
+      guest = withMenu(12);
+      Frames(2);
+      ASSERT_EQ(guest->m().roomPhase, Phase::Playing);
+    }
+    Touch& leaver = *host;
+    input::Controller& c = leaver.c();
+    for (int32_t kind : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) leaver.m().PickChampion(kind);
+    if (k.row == Row::Exit) {
+      leaver.Tap(leaver.m().exitButton.get());
+    } else {
+      const size_t dialog = k.row == Row::Restart ? 1 : 2;
+      c.dialogs[dialog]->SetActive(true);
+      leaver.e().input().Press(0, leaver.OnScreen(*c.dialogButtons[dialog * 2].get()));
+      leaver.e().StepFixed(1);
+      leaver.e().input().Release(0, leaver.OnScreen(*c.dialogButtons[dialog * 2].get()));
+      // The release's frame: the room is left before the scene goes.
+      leaver.e().StepFixed(1);
+      EXPECT_FALSE(leaver.e().network().online());
+    }
+    Frames(2);
+    EXPECT_EQ(leaver.e().activeScene(), k.scene);
+    if (guest) {
+      EXPECT_TRUE(Has(guest->Notices(), "다른 플레이어가 종료했습니다."));
+      EXPECT_EQ(guest->e().activeScene(), "MainMenu");
+    }
+    if (k.row == Row::Restart) {
+      // The new battle meets afresh: the other went back to its menu, so it hosts a room.
+      EXPECT_EQ(match::ManagerOf(leaver.e())->roomPhase, Phase::HostWaiting);
+    } else {
+      EXPECT_FALSE(leaver.e().network().roomClient()->active());
+    }
+  }
+}
+
 // What a player of the room sends is checked: relay calls from the joiner and bad skin
 // exchanges are refused and logged, and change nothing.
 TEST_F(Room, TheRelayRefusesWhatItsOwnerDidNotSend) {
