@@ -304,6 +304,27 @@ TEST_F(Room, AJoinersHitLowersHpOnBothAndItsKillCountsFor2P) {
   }
 }
 
+// The joiner's dragon monster is the joiner's object; a host's kill of it is still the host's.
+TEST_F(Room, AKillOfTheJoinersDragonMonsterCountsForWhoStruck) {
+  Meet();
+  guest->m().SetDragonCooldown(0.0f);
+  guest->m().SummonDragon();
+  Frames(2);
+  std::vector<core::EnemyBase*> monsters;
+  for (core::EnemyBase* enemy : Enemies(host->e()))
+    if (enemy->jungle) monsters.push_back(enemy);
+  ASSERT_EQ(monsters.size(), 1u);
+  EXPECT_FALSE(monsters[0]->gameObject().GetComponent<engine::NetworkView>()->IsMine());
+  core::TowerBase& champion = host->Wait(0, "Kestor1");
+  monsters[0]->Hit(engine::Handle<core::TowerBase>(&champion), 1000.0f);
+  Frames(1);
+  for (Touch* p : {host.get(), guest.get()}) {
+    EXPECT_EQ(p->m().kill[0], 1);
+    EXPECT_EQ(p->m().kill[1], 0);
+    EXPECT_EQ(p->m().multiKillText[0]->text(), "1P: 1");
+  }
+}
+
 // Who leaves, when, and what the other sees: waiting on, or told and sent to the main menu
 // (asked for: the menu is not in this build), with the interstitial only from level 10.
 TEST_F(Room, DeparturesAtEveryStage) {
