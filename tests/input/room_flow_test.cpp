@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +302,34 @@ TEST_F(Room, AJoinersHitLowersHpOnBothAndItsKillCountsFor2P) {
     EXPECT_EQ(p->m().kill[1], 1);
     EXPECT_EQ(p->m().kill[0], 0);
     EXPECT_EQ(p->m().multiKillText[1]->text(), "2P: 1");
+  }
+}
+
+// Each player's champions, summoned and placed on its own half, stand on the other's board too.
+TEST_F(Room, EachPlayersChampionsShowOnTheOthersBoard) {
+  Meet();
+  for (Touch* p : {host.get(), guest.get()})
+    for (int32_t kind : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) p->m().PickChampion(kind);
+  std::vector<engine::Vec3> placed;
+  for (Touch* p : {host.get(), guest.get()}) {
+    p->m().SummonTower();
+    ASSERT_TRUE(p->m().wating[0]) << "summoned";
+    auto* tower = p->m().wating[0]->GetComponent<core::TowerBase>();
+    tower->AssignTower(*p->Slot(7).GetComponent<core::Slot>());
+    EXPECT_FALSE(p->m().wating[0]) << "placed";
+    placed.push_back(tower->transform().position());
+  }
+  // On their own halves: the host's above the joiner's.
+  EXPECT_GT(placed[0].y, placed[1].y + 2.0f);
+  Frames(6);
+  for (Touch* p : {host.get(), guest.get()}) {
+    std::vector<engine::Vec3> seen;
+    for (engine::GameObject* o : p->e().FindAll("Tower")) seen.push_back(o->transform().position());
+    ASSERT_EQ(seen.size(), 2u);
+    for (const engine::Vec3& at : placed)
+      EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const engine::Vec3& s) {
+        return std::abs(s.x - at.x) < 0.01f && std::abs(s.y - at.y) < 0.01f;
+      }));
   }
 }
 
