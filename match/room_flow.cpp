@@ -82,8 +82,8 @@ void IngameManager::ConnectRoom() {
     network.SetRoomClient(std::make_unique<engine::RoomClient>(network, network.roomLinks()));
   }
   engine::RoomClient& client = *network.roomClient();
-  // A client still connected from an earlier battle starts afresh.
-  if (client.connected()) client.Disconnect();
+  // A client still connecting or connected from an earlier battle starts afresh.
+  if (client.active()) client.Disconnect();
   auto self = handle<IngameManager>();
   auto& c = client.callbacks;
   c.connectedToMaster = [self] {
