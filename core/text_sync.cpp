@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/network.h"
 
 namespace core {
@@ -16,7 +17,12 @@ void TextSync::Serialize(engine::Stream& stream) {
     return;
   }
   std::string text;
-  if (stream.Receive(text) && selfText) selfText->SetText(std::move(text));
+  if (!stream.Receive(text)) return;
+  if (text.size() > kMaxTextBytes) {
+    engine()->LogError("TextSync: refused a text of " + std::to_string(text.size()) + " bytes");
+    return;
+  }
+  if (selfText) selfText->SetText(std::move(text));
 }
 
 }  // namespace core

@@ -159,8 +159,10 @@ void Carrier::Serialize(engine::Stream& stream) {
   stream.Receive(timer);
   stream.Receive(enemies);
   if (!stream.ok() || !m) return;
-  if (level < 0) {
-    engine()->LogError("relay: refused a stream with level " + std::to_string(level));
+  if (level < 0 || timer.size() > kMaxTextBytes || enemies.size() > kMaxTextBytes) {
+    engine()->LogError("relay: refused a stream with level " + std::to_string(level) +
+                       " and texts of " + std::to_string(timer.size()) + " and " +
+                       std::to_string(enemies.size()) + " bytes");
     return;
   }
   m->SetLevel(level);

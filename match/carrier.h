@@ -10,6 +10,7 @@
 // of another length than `Global.selectedSkin` is refused. Refusals are logged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Carrier : public engine::Behaviour {
  public:
   // The network name it is created and registered under.
   static constexpr const char* kNetworkName = "Carrier";
+  // The longest timer or enemy text the stream takes (they are a few digits).
+  static constexpr size_t kMaxTextBytes = 64;
 
   static void Describe(engine::Describer<Carrier>& d);
 
@@ -52,7 +55,8 @@ class Carrier : public engine::Behaviour {
   void SelectedSkinFunction();
   void SelectedSkin(int32_t index, const std::vector<int32_t>& skins);
 
-  // Owner: the host's level, the timer text and the enemy text. Reader: applies them.
+  // Owner: the host's level, the timer text and the enemy text. Reader: applies them; a level
+  // below 0 or a text longer than kMaxTextBytes is refused (logged), and nothing changes.
   void Serialize(engine::Stream& stream) override;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "core/enemy_base.h"
 #include "core/global.h"
+#include "core/text_sync.h"
 #include "core/tower_base.h"
 #include "engine/network.h"
 #include "engine/room_client.h"
@@ -599,6 +600,35 @@ TEST_F(Room, TheRelayRefusesWhatItsOwnerDidNotSend) {
   guest->e().network().Deliver(RemoteCall(1, relayId, "LevelStart", {0}));
   EXPECT_TRUE(Has(Logs(guest->e(), true), "relay: refused LevelStart with level 0"));
   EXPECT_EQ(g.Level(), level);
+  // The relay's stream: a level below 0 or an overlong text changes nothing.
+  const std::string timer = g.timerText->text(), enemies = g.enemyText->text();
+  const std::string longText(match::Carrier::kMaxTextBytes + 1, '9');
+  const std::vector<std::vector<engine::Value>> badStreams = {
+      {-1, std::string("9"), std::string("1/40")},
+      {3, longText, std::string("1/40")},
+      {3, std::string("9"), longText},
+  };
+  for (const auto& values : badStreams) {
+    engine::Stream in(values);
+    guestRelay->Serialize(in);
+    EXPECT_EQ(g.Level(), level);
+    EXPECT_EQ(g.timerText->text(), timer);
+    EXPECT_EQ(g.enemyText->text(), enemies);
+  }
+  // A floating text's stream likewise.
+  h.ShowDamageText("12", 0, {0.0f, 0.0f, 0.0f});
+  Frames(1);
+  engine::GameObject* copy = nullptr;
+  for (engine::GameObject* o : guest->e().FindAll(h.damageTexts[0]->name())) copy = o;
+  ASSERT_NE(copy, nullptr);
+  auto* sync = copy->GetComponent<core::TextSync>();
+  ASSERT_NE(sync, nullptr);
+  Frames(4);
+  EXPECT_EQ(sync->selfText->text(), "12");
+  engine::Stream in(
+      std::vector<engine::Value>{std::string(core::TextSync::kMaxTextBytes + 1, '1')});
+  sync->Serialize(in);
+  EXPECT_EQ(sync->selfText->text(), "12");
   // Only the master client creates a relay.
   engine::NetMessage create;
   create.kind = engine::NetMessage::Kind::Create;
