@@ -334,6 +334,21 @@ TEST_F(Room, EachPlayersChampionsShowOnTheOthersBoard) {
   }
 }
 
+// A card stage's deal of level 10 comes to both through the relay and stops neither.
+TEST_F(Room, ACardDealReachesBothAndPausesNeither) {
+  Meet(true);
+  host->m().SetLevel(10);
+  host->m().carrier->LevelStartCall();
+  Frames(1);
+  for (Touch* p : {host.get(), guest.get()}) {
+    EXPECT_EQ(p->m().Level(), 10);
+    EXPECT_TRUE(p->m().randomCardMenu->activeSelf());
+    EXPECT_EQ(p->e().FindAll("Card").size(), 3u);
+    EXPECT_FALSE(p->m().gameOver);
+    EXPECT_EQ(p->e().timeScale(), 1.5f);
+  }
+}
+
 // The joiner's dragon monster is the joiner's object; a host's kill of it is still the host's.
 TEST_F(Room, AKillOfTheJoinersDragonMonsterCountsForWhoStruck) {
   Meet();
