@@ -19,6 +19,7 @@ cleanup() {
   if [ -n "${failed:-}" ]; then echo "room_play: the run's files are kept in $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+cd "$work"  # whatever the games write lands here
 fail() {
   failed=1
   echo "room_play: $*" >&2
