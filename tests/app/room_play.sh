@@ -8,8 +8,8 @@
 #
 # Usage: room_play.sh RANDEF RANDEF_ROOM
 set -euo pipefail
-randef=$1
-server=$2
+randef=$(realpath "$1")
+server=$(realpath "$2")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/randef-room-play.XXXXXX")
 pids=()
