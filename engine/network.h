@@ -36,8 +36,9 @@
 //
 // Everything that arrives is checked before it acts; a message that fails a check is dropped
 // and logged as an error: the sender is another actor; sizes are bounded (see the limits in
-// `Network`); a creation names a template of the catalogue that carries a view, with finite
-// placement and free ids from the sender's own range; a call names a networked view and a
+// `Network`); a creation names a template of the catalogue that carries a view (and, for a
+// name kept for the master client, comes from it), with finite placement and free ids from
+// the sender's own range; a call names a networked view and a
 // method that its class lists as remote, with fitting argument types and finite floats (a
 // method of any other kind is refused, whoever sends it); a state or a destruction names a
 // networked view owned by its sender, and a state carries one count per behaviour of the
