@@ -114,7 +114,7 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
   m.slotPositions = first.slots->handle();
   m.selectImageParent = first.highlights->handle();
   m.watingPositions = first.waiting->handle();
-  const std::vector<Layout::PathSpec>& pathSpec = two ? tp.path : l.path;
+  const std::vector<Layout::PathSpec>& pathPoints = two ? tp.path : l.path;
   const Vec2 spawn = two ? tp.spawn : l.spawn;
 
   // The lane: a strip from the spawn point to the entry, then one per stretch of the loop
@@ -125,33 +125,33 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
     s.transform().SetLocalScale({std::abs(b.x - a.x) + 0.6f, std::abs(b.y - a.y) + 0.6f, 1.0f});
     AddSprite(s, l.laneSprite, -10);
   };
-  strip(spawn, pathSpec[0].position);
-  if (two) strip(tp.spawn2P, pathSpec[0].position);
-  for (size_t i = 1; i < pathSpec.size(); ++i)
-    strip(pathSpec[i].position, pathSpec[i + 1 < pathSpec.size() ? i + 1 : 1].position);
+  strip(spawn, pathPoints[0].position);
+  if (two) strip(tp.spawn2P, pathPoints[0].position);
+  for (size_t i = 1; i < pathPoints.size(); ++i)
+    strip(pathPoints[i].position, pathPoints[i + 1 < pathPoints.size() ? i + 1 : 1].position);
 
   // A point's trigger is thin along the way enemies arrive at it (from the spawn for point 0,
   // from the point before for the others) and wide across it.
   GameObject& path = Child(root, "PathPositions");
-  for (size_t i = 0; i < pathSpec.size(); ++i) {
-    GameObject& point = Child(path, "Path", pathSpec[i].position);
+  for (size_t i = 0; i < pathPoints.size(); ++i) {
+    GameObject& point = Child(path, "Path", pathPoints[i].position);
     auto& box = point.AddComponent<engine::BoxCollider2D>();
     auto horizontal = [&](Vec2 from) {
-      const Vec2 way = pathSpec[i].position - from;
+      const Vec2 way = pathPoints[i].position - from;
       return std::abs(way.x) >= std::abs(way.y);
     };
-    const bool along = horizontal(i == 0 ? spawn : pathSpec[i - 1].position);
+    const bool along = horizontal(i == 0 ? spawn : pathPoints[i - 1].position);
     box.size = along ? Vec2{l.pathPointSize.x, l.pathPointSize.y}
                      : Vec2{l.pathPointSize.y, l.pathPointSize.x};
     // Point 1 is also reached from the last point, closing the loop: when that way crosses
     // the first, the point is wide both ways.
-    if (i == 1 && pathSpec.size() > 2 && horizontal(pathSpec.back().position) != along)
+    if (i == 1 && pathPoints.size() > 2 && horizontal(pathPoints.back().position) != along)
       box.size = {l.pathPointSize.y, l.pathPointSize.y};
     box.isTrigger = true;
     auto& p = point.AddComponent<core::Path>();
     p.index.SetStored(static_cast<int32_t>(i));
-    p.look = pathSpec[i].look;
-    p.direction = pathSpec[i].direction;
+    p.look = pathPoints[i].look;
+    p.direction = pathPoints[i].direction;
   }
   // The places on the lanes where the enemies walk (Pimbo plants his mushrooms there): the
   // turning points lie just outside the way they walk.
@@ -159,7 +159,7 @@ void BuildBoard(const Layout& l, GameObject& root, match::IngameManager& m) {
   for (const Vec2& p : two ? tp.plantingPoints : l.plantingPoints)
     Child(planting, "PathPosition", p);
   m.pathPositions = planting.handle();
-  m.lastPath.SetStored(static_cast<int32_t>(pathSpec.size()) - 1);
+  m.lastPath.SetStored(static_cast<int32_t>(pathPoints.size()) - 1);
   m.spawnPosition = Child(root, "spawnPosition", spawn).handle();
   GameObject& jungleSpawn =
       Child(root, "jungleSpawnPosition", two ? tp.jungleSpawns[0] : l.jungleSpawn);
