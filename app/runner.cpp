@@ -18,6 +18,7 @@
 #include "engine/ads.h"
 #include "engine/capture.h"
 #include "engine/config.h"
+#include "engine/enet/enet_room.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
 #include "engine/room_client.h"
@@ -29,6 +30,9 @@
 namespace app {
 
 namespace {
+
+// The fastest pace a room run may take.
+constexpr int64_t kMaxPace = 100;
 
 template <class T>
 bool ParseWhole(const std::string& s, T& out) {
@@ -147,6 +151,7 @@ std::string Usage() {
          "  --ads MODE         ad loads succeed, fail or late (default succeed)\n"
          "  --room HOST:PORT   the room server of two-player battles, stored in the settings\n"
          "                     (default 127.0.0.1:7777)\n"
+         "  --pace N           headless in a room: run at N times real time (default 1)\n"
          "  --verbose          log lines on standard error\n"
          "  --help             this text\n"
          "\n"
@@ -218,6 +223,13 @@ ArgsResult ParseArgs(std::span<const std::string> args, RunOptions& o, std::stri
       if (!need()) return ArgsResult::Error;
       if (!ParseWhole(value, o.frames)) {
         error = "--frames expects a whole number of frames, 0 or more, got '" + value + "'";
+        return ArgsResult::Error;
+      }
+    } else if (arg == "--pace") {
+      if (!need()) return ArgsResult::Error;
+      if (!ParseWhole(value, o.pace) || o.pace < 1 || o.pace > kMaxPace) {
+        error = "--pace expects a whole number from 1 to " + std::to_string(kMaxPace) + ", got '" +
+                value + "'";
         return ArgsResult::Error;
       }
     } else if (arg == "--scene" || arg == "--script" || arg == "--trace" || arg == "--data") {
@@ -342,6 +354,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   engine::Engine engine(eo);
   engine.SetVerbose(o.verbose);
+  // Two-player battles meet through a room server over ENet.
+  engine.network().roomLinks = engine::enet::MakeEnetRoomLink;
   if (!o.room.empty()) {
     engine::RoomSettings room;
     room.Parse(o.room);
@@ -406,6 +420,11 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     StopOnSignals stopOnSignals;
     int level = BattleLevel(engine);
     uint64_t frame = 0;
+    // With the room server (meeting, then in a room) the step keeps to real time x --pace
+    // from the moment the connection began.
+    const auto roomStep = step / o.pace;
+    Clock::time_point roomStart;
+    uint64_t roomFrames = 0;
     while ((o.frames < 0 || frame < static_cast<uint64_t>(o.frames)) && !engine.quitRequested() &&
            !stopSignal) {
       engine.Step(engine::Engine::kFixedStep);
@@ -416,7 +435,14 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
           err << "randef: frame " << engine.frameCount() << " (" << GameTime(engine)
               << " of game time)" << BattleState(engine) << "\n";
       }
-      if (paced) std::this_thread::sleep_until(start + step * static_cast<int64_t>(frame));
+      const engine::RoomClient* roomClient = engine.network().roomClient();
+      if (engine.network().online() || (roomClient && roomClient->active())) {
+        if (roomFrames++ == 0) roomStart = Clock::now();
+        std::this_thread::sleep_until(roomStart + roomStep * static_cast<int64_t>(roomFrames));
+      } else {
+        roomFrames = 0;
+        if (paced) std::this_thread::sleep_until(start + step * static_cast<int64_t>(frame));
+      }
     }
     if (stopSignal) err << "randef: stopped by signal " << stopSignal << "\n";
   } catch (const std::exception& e) {

@@ -23,6 +23,9 @@ struct RunOptions {
   std::string adLoads = "succeed";  // "succeed", "fail" or "late"
   // HOST:PORT of the room server, stored in the prefs for two-player battles; "": as stored.
   std::string room;
+  // Headless in a room (and while meeting in one), the step is paced to real time x `pace`,
+  // so that the players of a room keep to one clock.
+  int64_t pace = 1;
   bool verbose = false;
 };
 

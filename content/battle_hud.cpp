@@ -11,6 +11,7 @@
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
+#include "core/text_sync.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/network.h"
@@ -56,6 +57,8 @@ struct Layout {
   Vec2 barScreen;
   std::string barSprite;
   TextSpec levelText, enemyText, goldText, timerText, dragonCooldownText;
+  // Two-player battles: "1P" or "2P", and each player's kills.
+  TextSpec playerText, killTexts[2];
   Vec2 difficultyScreen;
   std::vector<std::string> difficultyImages;
   Vec2 soundButtonScreen;
@@ -143,6 +146,7 @@ void BuildFloatingTemplates(engine::Engine& e, const FloatingLayout& l, match::I
     mesh.fontSize = def.fontSize;
     mesh.color = def.color;
     mesh.sortingOrder = 50;
+    t->AddComponent<core::TextSync>().selfText = H(mesh);
     t->AddComponent<engine::Animator>().SetController(FloatingController(l, "Text"));
     e.RegisterTemplate(def.name, t);
     m.damageTexts.push_back(t->handle());
@@ -156,6 +160,7 @@ void BuildFloatingTemplates(engine::Engine& e, const FloatingLayout& l, match::I
     mesh.color = def.color;
     mesh.sortingOrder = 50;
     mesh.SetText(def.text);
+    t->AddComponent<core::TextSync>().selfText = H(mesh);
     t->AddComponent<engine::Animator>().SetController(FloatingController(l, "Text"));
     e.RegisterTemplate(def.name, t);
     m.assignTexts.push_back(t->handle());
@@ -221,6 +226,10 @@ void BuildHud(const Layout& l, GameObject& canvas, match::IngameManager& m) {
   m.goldText = text("goldText", l.goldText);
   m.timerText = text("timerText", l.timerText);
   m.dragonCooldownText = text("dragonCooldownText", l.dragonCooldownText);
+  if (m.multi) {
+    m.playerText = text("playerText", l.playerText);
+    m.multiKillText = {text("killText1P", l.killTexts[0]), text("killText2P", l.killTexts[1])};
+  }
 
   m.difficultyRenderer = H(AddSprite(
       Child(canvas, "difficultyRenderer", Screen(l.difficultyScreen)), l.difficultyImages[0]));
@@ -254,7 +263,7 @@ Area ReadHud(const Reader& doc) {
   Layout l;
   const Reader hud = doc.At("hud");
   hud.Only({"bar", "levelText", "enemyText", "goldText", "timerText", "dragonCooldownText",
-            "difficulty", "soundButton", "audioSlider", "masteryIcons"});
+            "difficulty", "soundButton", "audioSlider", "masteryIcons", "playerText", "killTexts"});
   const Reader bar = hud.At("bar");
   bar.Only({"screen", "sprite"});
   l.barScreen = bar.Vec2("screen");
@@ -264,6 +273,10 @@ Area ReadHud(const Reader& doc) {
   l.goldText = ReadText(hud.At("goldText"));
   l.timerText = ReadText(hud.At("timerText"));
   l.dragonCooldownText = ReadText(hud.At("dragonCooldownText"));
+  l.playerText = ReadText(hud.At("playerText"));
+  const std::vector<Reader> kills = hud.At("killTexts").Items(2, 2);
+  l.killTexts[0] = ReadText(kills[0]);
+  l.killTexts[1] = ReadText(kills[1]);
   const Reader difficulty = hud.At("difficulty");
   difficulty.Only({"screen", "images"});
   l.difficultyScreen = difficulty.Vec2("screen");

@@ -24,7 +24,9 @@
 #include "core/global.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
+#include "engine/network.h"
 #include "engine/render.h"
+#include "match/carrier.h"
 #include "match/ingame_manager.h"
 
 namespace content {
@@ -60,7 +62,7 @@ constexpr battle::AreaReader kAreas[] = {
 // The whole layout, read and checked once at start-up.
 struct Layout {
   std::vector<BattleRules> stages;
-  Vec2 boardCameraPosition;
+  Vec2 boardCameraPosition, twoPlayerCameraPosition;
   float boardPixelsPerUnit = 80.0f;
   Color boardBackground;
   Vec2 screenCameraPosition;
@@ -89,33 +91,13 @@ BattleRules ReadStage(const Reader& s) {
 
 Layout ReadLayout() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only({"layout",
-            "stages",
-            "boardCamera",
-            "screenCamera",
-            "slots",
-            "slotSprite",
-            "highlightSprite",
-            "waiting",
-            "waitingSprite",
-            "spawn",
-            "jungleSpawn",
-            "path",
-            "pathPointSize",
-            "pathPositions",
-            "laneSprite",
-            "hud",
-            "notices",
-            "dealMeter",
-            "damageTexts",
-            "assignTexts",
-            "floatingText",
-            "sounds",
-            "decoColors",
-            "rankColor",
-            "market",
-            "jungleBox",
-            "cards"});
+  doc.Only({"layout",       "stages",        "boardCamera",   "twoPlayer",
+            "screenCamera", "slots",         "slotSprite",    "highlightSprite",
+            "waiting",      "waitingSprite", "spawn",         "jungleSpawn",
+            "path",         "pathPointSize", "pathPositions", "laneSprite",
+            "hud",          "notices",       "dealMeter",     "damageTexts",
+            "assignTexts",  "floatingText",  "sounds",        "decoColors",
+            "rankColor",    "market",        "jungleBox",     "cards"});
   Layout l;
   for (const Reader& s : doc.At("stages").Items()) l.stages.push_back(ReadStage(s));
   const Reader board = doc.At("boardCamera");
@@ -123,6 +105,7 @@ Layout ReadLayout() {
   l.boardCameraPosition = board.Vec2("position");
   l.boardPixelsPerUnit = board.FloatAbove("pixelsPerUnit");
   l.boardBackground = board.Color("background");
+  l.twoPlayerCameraPosition = doc.At("twoPlayer").Vec2("cameraPosition");
   const Reader screen = doc.At("screenCamera");
   screen.Only({"position", "pixelsPerUnit"});
   l.screenCameraPosition = screen.Vec2("position");
@@ -131,6 +114,15 @@ Layout ReadLayout() {
   l.rankColor = doc.Colors("rankColor");
   for (battle::AreaReader read : kAreas) l.areas.push_back(read(doc));
   return l;
+}
+
+// The relay of two-player battles: created by the host alone under its network name.
+void RegisterRelay(engine::Engine& e) {
+  auto t = engine::Engine::NewTemplate(match::Carrier::kNetworkName);
+  t->AddComponent<engine::NetworkView>();
+  t->AddComponent<match::Carrier>();
+  e.RegisterTemplate(match::Carrier::kNetworkName, t);
+  e.network().AddMasterOnlyName(match::Carrier::kNetworkName);
 }
 
 std::shared_ptr<GameObject> NewObject(std::string name, int layer = engine::kLayerBoard) {
@@ -164,7 +156,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   // item templates.
 
   auto boardCamera = NewObject("Main Camera");
-  boardCamera->transform().SetPosition({l.boardCameraPosition.x, l.boardCameraPosition.y, -10.0f});
+  const Vec2 cameraAt = rules.multi ? l.twoPlayerCameraPosition : l.boardCameraPosition;
+  boardCamera->transform().SetPosition({cameraAt.x, cameraAt.y, -10.0f});
   auto& bc = boardCamera->AddComponent<engine::Camera>();
   bc.pixelsPerUnit = l.boardPixelsPerUnit;
   bc.cullingMask = 1u << engine::kLayerBoard;
@@ -186,6 +179,8 @@ void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
   float unit = 1.0f / l.screenPixelsPerUnit;
   canvas->transform().SetLocalScale({unit, unit, 1.0f});
   auto sounds = NewObject("Sounds");
+
+  if (rules.multi) RegisterRelay(e);
 
   battle::Scene scene{e, m, *board, *canvas, *sounds};
   for (const battle::Area& build : l.areas) build(scene);

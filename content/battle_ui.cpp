@@ -84,18 +84,24 @@ Element Layout::Get(const std::string& name) const {
 
 Layout ReadLayout() {
   const Reader doc = Reader::Open(ContentPath(kFile));
-  doc.Only(
-      {"layout", "camera", "elements", "speedImages", "minimizeImages", "touchEffect", "sprites"});
+  doc.Only({"layout", "camera", "twoPlayerCamera", "elements", "speedImages", "minimizeImages",
+            "touchEffect", "sprites"});
   Layout l;
   l.elements = doc.At("elements");
   if (!l.elements->IsObject()) l.elements->Fail("expected an object");
-  const Reader camera = doc.At("camera");
-  camera.Only({"screenX", "screenY", "pixelsPerUnit"});
-  l.screenX = camera.Vec2("screenX");
-  l.screenY = camera.Vec2("screenY");
-  l.pixelsPerUnit = camera.Float("pixelsPerUnit", 60.0f, 100.0f);
-  if (l.screenX.x > l.screenX.y) camera.At("screenX").Fail("expected [minimum, maximum]");
-  if (l.screenY.x > l.screenY.y) camera.At("screenY").Fail("expected [minimum, maximum]");
+  auto readCamera = [](const Reader& camera) {
+    camera.Only({"screenX", "screenY", "pixelsPerUnit"});
+    Layout::Camera c;
+    c.screenX = camera.Vec2("screenX");
+    c.screenY = camera.Vec2("screenY");
+    c.pixelsPerUnit = camera.Float("pixelsPerUnit", 60.0f, 100.0f);
+    if (c.screenX.x > c.screenX.y) camera.At("screenX").Fail("expected [minimum, maximum]");
+    if (c.screenY.x > c.screenY.y) camera.At("screenY").Fail("expected [minimum, maximum]");
+    return c;
+  };
+  l.camera = readCamera(doc.At("camera"));
+  l.twoPlayerCamera = readCamera(doc.At("twoPlayerCamera"));
+  l.pixelsPerUnit = l.camera.pixelsPerUnit;
   l.speedImages = doc.Strings("speedImages", 3, 3);
   l.minimizeImages = doc.Strings("minimizeImages", 2, 2);
   l.touchEffect = doc.Text("touchEffect");
@@ -471,7 +477,8 @@ void BuildBattleUi(engine::Engine& e, match::IngameManager& m, GameObject& canva
   auto* board = boardCamera.GetComponent<engine::Camera>();
   auto* screen = screenCamera.GetComponent<engine::Camera>();
   if (!board || !screen) throw std::runtime_error("BuildBattleUi: the cameras have no Camera");
-  board->pixelsPerUnit = l.pixelsPerUnit;
+  const ui::Layout::Camera& view = m.multi ? l.twoPlayerCamera : l.camera;
+  board->pixelsPerUnit = view.pixelsPerUnit;
 
   auto controllerObject = std::make_shared<GameObject>("Controller");
   auto& c = controllerObject->AddComponent<input::Controller>();
@@ -479,9 +486,9 @@ void BuildBattleUi(engine::Engine& e, match::IngameManager& m, GameObject& canva
   c.gameCameraTransform = boardCamera.handle();
   c.zoomCamera = Handle<engine::Camera>(board);
   c.UICamera = Handle<engine::Camera>(screen);
-  c.screenX = l.screenX;
-  c.screenY = l.screenY;
-  c.tempPPU = l.pixelsPerUnit / 2.0f;
+  c.screenX = view.screenX;
+  c.screenY = view.screenY;
+  c.tempPPU = view.pixelsPerUnit / 2.0f;
   c.skillTexts = ReadSkillTexts();
 
   auto effect = engine::Engine::NewTemplate("TouchEffect");

@@ -59,7 +59,13 @@ struct Element {
 
 struct Layout {
   std::optional<Reader> elements;
-  Vec2 screenX, screenY;
+  // The board camera's bounds and zoom; a two-player battle's board is taller.
+  struct Camera {
+    Vec2 screenX, screenY;
+    float pixelsPerUnit = 80.0f;
+  };
+  Camera camera, twoPlayerCamera;
+  // The one-player board's zoom: the unit of the world-unit menus and icons.
   float pixelsPerUnit = 80.0f;
   std::vector<std::string> speedImages, minimizeImages;
   std::string touchEffect;

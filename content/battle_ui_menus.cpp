@@ -25,6 +25,9 @@ constexpr int kRecipeItems = 27;  // the five basic items and the 22 they combin
 void Builder::BuildWait(GameObject& root) {
   GameObject& wait = Panel(root, "waitMenu", l_.Get("waitMenu"), kWaitOrder, -1.0f);
   c_.waitButton = ButtonNode(wait, "waitButton", l_.Get("waitButton"), kWaitOrder + 2).handle();
+  // A two-player battle's wait screen can be left for the main menu.
+  if (m_.multi)
+    m_.exitButton = ButtonNode(wait, "exitButton", l_.Get("exitButton"), kWaitOrder + 2).handle();
   c_.waitMenu = wait.handle();
   m_.waitMenu = wait.handle();
 }

@@ -171,7 +171,9 @@ void EnemyBase::DealHit(const engine::Handle<TowerBase>& tower, float ratio, int
   // 14. Death (the mark's hit leaves it to the hit that set it off).
   if (kind != HitKind::Mark && HP() <= 0) {
     if (view) {
-      view->RPC("Die", {Mine() ? 0 : 1});
+      // The striker's player index: 0 the host (the master client), 1 the other. The host owns
+      // most enemies, but a dragon's monster is its caller's, so ownership alone can't tell.
+      view->RPC("Die", {engine()->network().isMasterClient() ? 0 : 1});
     } else {
       Die();
     }

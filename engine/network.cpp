@@ -1,5 +1,6 @@
 #include "engine/network.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -229,6 +230,31 @@ bool Network::isMasterClient() const {
 int Network::playerCount() const {
   return transport_ ? transport_->playerCount() : 1;
 }
+void Network::AddMasterOnlyName(std::string name) {
+  if (std::find(masterOnly_.begin(), masterOnly_.end(), name) == masterOnly_.end())
+    masterOnly_.push_back(std::move(name));
+}
+
+int Network::masterActor() const {
+  return transport_ ? transport_->masterActor() : 1;
+}
+
+namespace {
+
+// Sets the running call's sender for the length of one call (calls nest).
+class SenderScope {
+ public:
+  SenderScope(int& slot, int sender) : slot_(slot), old_(slot) { slot_ = sender; }
+  ~SenderScope() { slot_ = old_; }
+  SenderScope(const SenderScope&) = delete;
+  SenderScope& operator=(const SenderScope&) = delete;
+
+ private:
+  int& slot_;
+  int old_;
+};
+
+}  // namespace
 
 bool Network::IdFree(int64_t id) const {
   if (id < INT_MIN || id > INT_MAX) return false;
@@ -424,6 +450,7 @@ bool Network::RPC(NetworkView& view, std::string_view method, std::vector<Value>
                        "' refused: " + where + " is not a remote call");
       return false;
     }
+    SenderScope scope(callSender_, localActor());
     return engine_.CallMethod(o, method, args, "rpc");
   }
   NetMessage m;
@@ -440,6 +467,7 @@ bool Network::RPC(NetworkView& view, std::string_view method, std::vector<Value>
   // Sent first: calls that this one sends in turn arrive after it, as they run after it.
   // The id was taken above, so a call that drops the view (a death) still reaches the others.
   transport_->Send(m);
+  SenderScope scope(callSender_, localActor());
   return engine_.CallMethod(o, method, m.values, "rpc");
 }
 
@@ -553,7 +581,10 @@ bool Network::Apply(const NetMessage& m) {
       return true;
     case NetMessage::Kind::Call:
       if (!CheckCall(o, m.name, m.values, why)) break;
-      engine_.CallMethod(o, m.name, m.values, "rpc");
+      {
+        SenderScope scope(callSender_, m.sender);
+        engine_.CallMethod(o, m.name, m.values, "rpc");
+      }
       return true;
     case NetMessage::Kind::State:
       if (v->ownerActor_ != m.sender) {
@@ -575,6 +606,11 @@ bool Network::ApplyCreate(const NetMessage& m, std::string& why) {
   GameObject* t = engine_.GetTemplate(m.name);
   if (!t) {
     why = "no template named '" + m.name + "'";
+    return false;
+  }
+  if (m.sender != masterActor() &&
+      std::find(masterOnly_.begin(), masterOnly_.end(), m.name) != masterOnly_.end()) {
+    why = "only the master client creates '" + m.name + "'";
     return false;
   }
   if (!FiniteVec3(m.position) || !FiniteQuat(m.rotation)) {

@@ -36,8 +36,9 @@
 //
 // Everything that arrives is checked before it acts; a message that fails a check is dropped
 // and logged as an error: the sender is another actor; sizes are bounded (see the limits in
-// `Network`); a creation names a template of the catalogue that carries a view, with finite
-// placement and free ids from the sender's own range; a call names a networked view and a
+// `Network`); a creation names a template of the catalogue that carries a view (and, for a
+// name kept for the master client, comes from it), with finite placement and free ids from
+// the sender's own range; a call names a networked view and a
 // method that its class lists as remote, with fitting argument types and finite floats (a
 // method of any other kind is refused, whoever sends it); a state or a destruction names a
 // networked view owned by its sender, and a state carries one count per behaviour of the
@@ -48,6 +49,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +63,7 @@ namespace engine {
 
 class Network;
 class RoomClient;
+class RoomLink;
 
 class NetworkView : public Behaviour {
   RANDEF_COMPONENT(NetworkView, Behaviour)
@@ -151,6 +154,8 @@ class Transport {
   virtual int localActor() const = 0;
   virtual bool isMasterClient() const = 0;
   virtual int playerCount() const = 0;
+  // The actor number of the master client (the lowest actor present; 1 unless it left).
+  virtual int masterActor() const { return 1; }
 };
 
 // Two transports joined in memory: actor 1 (the master client) and actor 2, player count 2.
@@ -181,6 +186,19 @@ class Network {
   int localActor() const;
   bool isMasterClient() const;
   int playerCount() const;
+  // The master client's actor (offline: 1).
+  int masterActor() const;
+  // The actor whose remote call is running now: the sender for a call that arrived, the
+  // local actor for one sent from here (and for calls run offline); 0 outside remote calls.
+  int callSender() const { return callSender_; }
+
+  // Network names that only the master client may create: another player's creation under
+  // one of them is refused and logged.
+  void AddMasterOnlyName(std::string name);
+
+  // How the game reaches the room server: makes a fresh link for a room client (ENet in the
+  // game, an in-process server in tests). Unset, the game cannot meet another player.
+  std::function<std::unique_ptr<RoomLink>()> roomLinks;
 
   // Networked creation: `name` is a template name of the engine's template library (the
   // template's object name followed by a number, for most). Online the copy is owned by the
@@ -242,6 +260,8 @@ class Network {
   std::map<int, uint64_t> retired_;           // id -> when it was retired
   std::deque<std::pair<int, uint64_t>> retiredOrder_;
   uint64_t retireCount_ = 0;
+  std::vector<std::string> masterOnly_;
+  int callSender_ = 0;
   int nextSerial_ = 1;    // next networked id within the local actor's range
   int nextLocalId_ = -1;  // next local identity
   double sinceSend_ = 0.0;

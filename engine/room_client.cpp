@@ -62,6 +62,7 @@ class RoomClient::RoomTransport final : public Transport {
   int localActor() const override { return client_.actor_; }
   bool isMasterClient() const override { return client_.isMasterClient(); }
   int playerCount() const override { return client_.playerCount(); }
+  int masterActor() const override { return client_.masterActor(); }
 
  private:
   RoomClient& client_;
@@ -94,6 +95,11 @@ bool RoomClient::Connect(const RoomSettings& settings) {
   h.version = room::kProtocolVersion;
   link_->Send(h);
   return true;
+}
+
+bool RoomClient::active() const {
+  const RoomLink::State s = link_ ? link_->state() : RoomLink::State::Closed;
+  return s == RoomLink::State::Connecting || s == RoomLink::State::Open;
 }
 
 void RoomClient::JoinRandomRoom() {
@@ -183,10 +189,14 @@ void RoomClient::Update() {
     std::vector<int32_t> others;
     for (int32_t a : actors_)
       if (a != actor_) others.push_back(a);
-    // Lost in a room: as if every other player left, with the room as it was.
+    // Lost in a room with another player: as if every other player left, with the room as
+    // it was. Lost before anyone else came (matching, or alone in a room): as a room that
+    // could not be made, since no game can start on it.
     for (int32_t a : others)
       if (callbacks.playerLeft) callbacks.playerLeft(a);
     EndRoom();
+    if (others.empty() && callbacks.createRoomFailed)
+      callbacks.createRoomFailed(0, "connection lost");
   }
 }
 

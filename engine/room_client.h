@@ -78,6 +78,8 @@ class RoomClient {
   void SetVisible(bool visible);
 
   bool connected() const { return welcomed_; }
+  // Connecting to the server or connected to it.
+  bool active() const;
   bool inRoom() const { return actor_ != 0; }
   int playerCount() const { return static_cast<int>(actors_.size()); }
   int localActor() const { return actor_; }

@@ -390,7 +390,8 @@ void Controller::ContinueButton() {
       if (const auto* t = At(resumeText, k)) SetActive(*t, k == shown);
     FlashAt(gameOverButtonAnimators, 0);
   };
-  if (m->resume) {
+  // A run goes on once; a two-player run is shared, so it never resumes for one player.
+  if (m->resume || m->multi) {
     message(0);
     return;
   }
@@ -440,8 +441,8 @@ void Controller::MinimizeDraft() {
 // ---- leaving ----
 
 void Controller::LeaveRoom() const {
-  const match::IngameManager* m = Manager();
-  if (m && m->multi) engine()->network().SetTransport(nullptr);
+  match::IngameManager* m = Manager();
+  if (m && m->multi) m->LeaveRoom();
 }
 
 void Controller::LoadBattleScene(const std::string& scene, bool interstitial) {

@@ -70,6 +70,7 @@ void IngameManager::Describe(engine::Describer<IngameManager>& d) {
   DescribeMarket(d);
   DescribeJungle(d);
   DescribeCards(d);
+  DescribeRoom(d);
 }
 
 void IngameManager::Awake() {
@@ -221,7 +222,7 @@ void IngameManager::Start() {
 
   // What runs first.
   if (multi) {
-    // Call site: connecting to the multiplayer service (room flow) is missing.
+    ConnectRoom();
   } else {
     StartRoutine(StartLevel());
     StartRoutine(RefreshDealMeter());

@@ -68,6 +68,36 @@ class IngameManager : public core::Battle {
   // placement; -1 when that lies outside the record's 100 slots (two-player stages).
   int32_t RecordIndex() const;
 
+  // ---- online room (room_flow.cpp) ----
+  // Where a two-player battle stands in the room flow.
+  enum class RoomPhase { Offline, Connecting, Matching, Creating, HostWaiting, Playing, Left };
+  RoomPhase roomPhase = RoomPhase::Offline;
+  // Set-up's last step online: checks the two halves against the default board, then
+  // connects to the room server with the stored settings (the room client's callbacks run
+  // the rest of the flow). A battle that cannot meet another player returns to "MainMenu".
+  void ConnectRoom();
+  // The room client's seven callbacks.
+  void OnConnectedToMaster();
+  void OnJoinRandomFailed(int code, const std::string& message);
+  void OnCreatedRoom();
+  void OnCreateRoomFailed(int code, const std::string& message);
+  void OnJoinedRoom();
+  void OnPlayerEntered(int actor);
+  void OnPlayerLeft(int actor);
+  // Leaves the room and disconnects from the room server (nothing when not connected).
+  void LeaveRoom();
+  // Asks for the scene "MainMenu" (refused and logged while there is none).
+  void LoadMainMenu();
+  // This player's half of the board: element `half` of the two-player holders becomes the
+  // board, the highlights, the waiting area and the jungle spawn; the other half's slots and
+  // highlights are hidden and this half's mark shown.
+  void TakeHalf(size_t half);
+  // The relay's events: through the relay on the host; without a relay (a two-player scene
+  // played alone, or before the relay exists) they run here on the master client; on the
+  // joiner they are logged and dropped.
+  void RelayCall(void (Carrier::*send)(), void (IngameManager::*alone)(), const char* name);
+  static void DescribeRoom(engine::Describer<IngameManager>& d);
+
   // ---- summoning and merging (summon.cpp) ----
   // Every piece is created at a waiting place: the first free place is the lowest waiting
   // index whose element is empty; the first usable place for some pieces is the lowest one

@@ -3,7 +3,8 @@
 // One run of StartLevel plays one level and then starts a fresh run of itself. In a two-player
 // battle only the host runs it: it creates the enemies as networked objects and sends the level
 // events through the relay, whose calls run LevelStart, AfterCount, RoundGold and
-// ReportScoreMulti on every player. Alone the same steps run in place.
+// ReportScoreMulti on every player ("LevelStart" carrying the host's level). Alone the same
+// steps run in place.
 //
 // Records: the best level of a stage lives in the player record at RecordIndex(). A level end
 // (alone) and a victory write it when it is beaten; the level in progress at a defeat is never
@@ -22,6 +23,7 @@
 #include "engine/network.h"
 #include "engine/null_safe.h"
 #include "engine/numbers.h"
+#include "match/carrier.h"
 #include "match/champion_market.h"
 #include "match/ingame_manager.h"
 #include "meta/data_set.h"
@@ -167,9 +169,8 @@ engine::Routine IngameManager::StartLevel() {
 
   // 3. Level-start events.
   if (multi) {
-    // Call site: carrier->LevelStartCall() (online room) is missing: its "LevelStart" runs
-    // LevelStart() on every player, this one included. Until then it runs here alone.
-    LevelStart();
+    // Its "LevelStart" runs LevelStart() on every player, this one included.
+    RelayCall(&Carrier::LevelStartCall, &IngameManager::LevelStart, "LevelStart");
   } else {
     RunLevelStart(*this, true);
   }
@@ -186,9 +187,7 @@ engine::Routine IngameManager::StartLevel() {
 
   // 5. The minions come.
   if (multi) {
-    // Call site: carrier->AfterCountCall() (online room) is missing: its "AfterCount" runs
-    // AfterCount() on every player. Until then it runs here alone.
-    AfterCount();
+    RelayCall(&Carrier::AfterCountCall, &IngameManager::AfterCount, "AfterCount");
   } else {
     Play(roundStartSound);
     ShowNotice("미니언이 생성되었습니다.");
@@ -296,9 +295,7 @@ engine::Routine IngameManager::StartLevel() {
 
   // 10. Records.
   if (multi) {
-    // Call site: carrier->ReportScoreCall() (online room) is missing: its "ReportScore" runs
-    // ReportScoreMulti() on every player. Until then it runs here alone.
-    ReportScoreMulti();
+    RelayCall(&Carrier::ReportScoreCall, &IngameManager::ReportScoreMulti, "ReportScore");
   } else {
     RecordBestLevel(*this);
     if (g.authenticated && (Stage() == kFirstInfiniteStage || Stage() == kFirstInfiniteStage + 1))
@@ -307,10 +304,12 @@ engine::Routine IngameManager::StartLevel() {
                                                        (g.assignFree ? ".free" : ".fixed")));
   }
 
-  // 11. End-of-level gold. Call site: in a two-player battle carrier->RoundGoldCall() (online
-  // room, missing) takes the place of this call: its "RoundGold" runs RoundGold() on every
-  // player. Until then it runs here alone.
-  RoundGold();
+  // 11. End-of-level gold; in a two-player battle on every player, through the relay.
+  if (multi) {
+    RelayCall(&Carrier::RoundGoldCall, &IngameManager::RoundGold, "RoundGold");
+  } else {
+    RoundGold();
+  }
 
   // 12.
   StartRoutine(StartLevel());
@@ -355,9 +354,8 @@ void IngameManager::ReportScoreMulti() {
 }
 
 void IngameManager::GameoverCall() {
-  // Call site: carrier->GameOverCall() (online room) is missing: its "GameOver" runs
-  // Gameover() on every player, this one included. Until then the defeat runs here alone.
-  Gameover();
+  // The relay's "GameOver" runs Gameover() on every player, this one included.
+  RelayCall(&Carrier::GameOverCall, &IngameManager::Gameover, "GameOver");
 }
 
 void IngameManager::Gameover() {

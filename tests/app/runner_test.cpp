@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +12,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/runner.h"
+#include "engine/enet/enet_room.h"
 #include "engine/sdl/window.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +118,9 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
       {{"--ads", "sometimes"}, "--ads expects succeed, fail or late, got 'sometimes'"},
       {{"--room", "localhost"},
        "--room expects HOST:PORT with a port from 1 to 65535, got 'localhost'"},
+      {{"--pace", "0"}, "--pace expects a whole number from 1 to 100, got '0'"},
+      {{"--pace", "1.5"}, "--pace expects a whole number from 1 to 100, got '1.5'"},
+      {{"--pace", "101"}, "--pace expects a whole number from 1 to 100, got '101'"},
       {{"--scene", ""}, "--scene needs a value"},
       {{"--trace"}, "--trace needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
@@ -563,6 +570,35 @@ TEST_F(RunnerTest, AHeadlessSplashOnThePhoneSignsInSyncsTheCloudAndAsksForTheMen
   EXPECT_FALSE(Has(later.Lines(), "ReadSavedGame"));
   EXPECT_TRUE(Has(later.Lines(), R"("e":"scene","name":"MainMenu"})"));
   EXPECT_TRUE(fs::exists(Path("data/cloud/data")));
+}
+
+// A headless run in a room keeps to real time x --pace; out of a room it runs as fast as
+// it can.
+TEST_F(RunnerTest, InARoomTheHeadlessStepKeepsToThePace) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> port{0};
+  std::string error;
+  std::thread server([&] {
+    engine::enet::RunRoomServer(
+        "127.0.0.1", 0, stop, [&](uint16_t p) { port = p; }, [](const std::string&) {}, error);
+  });
+  while (port == 0 && error.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_NE(port, 0) << error;
+  const std::string room = "127.0.0.1:" + std::to_string(port.load());
+  auto seconds = [&](std::vector<std::string> args) {
+    const auto start = std::chrono::steady_clock::now();
+    Result r = Run(std::move(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // 90 frames alone in a room: 3 s of real time at pace 1, about 1 s at pace 3.
+  const double pace3 = seconds(
+      {"--headless", "--scene", "Ingame1000", "--room", room, "--frames", "90", "--pace", "3"});
+  EXPECT_GT(pace3, 0.9);
+  EXPECT_LT(pace3, 2.5);
+  EXPECT_LT(seconds({"--headless", "--scene", "Ingame0", "--frames", "90", "--pace", "3"}), 0.9);
+  stop = true;
+  server.join();
 }
 
 }  // namespace

@@ -71,6 +71,15 @@ class Echo : public Behaviour {
   void Ping(int n) { log->push_back("echo " + std::to_string(n)); }
 };
 
+// Tells who sent the call it runs.
+class Witness : public Behaviour {
+  RANDEF_COMPONENT(Witness, Behaviour)
+ public:
+  std::vector<int> senders;
+  static void Describe(Describer<Witness>& d) { d.Remote("Who", &Witness::Who); }
+  void Who() { senders.push_back(engine()->network().callSender()); }
+};
+
 // One player: an engine with the catalogue of templates.
 struct Player {
   Engine e;
@@ -100,6 +109,10 @@ struct Player {
     mixed->AddComponent<Echo>().log = &log;
     mixed->AddComponent<NetworkView>();
     e.RegisterTemplate("Mixed1", mixed);
+    auto witness = Engine::NewTemplate("Witness");
+    witness->AddComponent<Witness>();
+    witness->AddComponent<NetworkView>();
+    e.RegisterTemplate("Witness1", witness);
   }
   Network& net() { return e.network(); }
   NetworkView* View(int id) { return net().FindView(id); }
@@ -232,6 +245,40 @@ TEST_F(Room, NetworkedCreationAppearsOnTheOtherWithItsOwner) {
   EXPECT_FALSE(host.View(gid)->IsMine());
   EXPECT_TRUE(guest.View(gid)->IsMine());
   EXPECT_EQ(host.Errors() + guest.Errors(), 0u);
+}
+
+// A call's target knows who sent it: the sender itself where it is sent, the other actor
+// where it arrives, the local actor offline, nobody outside calls.
+TEST_F(Room, ACallsTargetKnowsWhoSentIt) {
+  auto o = host.net().Instantiate("Witness1", {}, {});
+  Rounds(1);
+  NetworkView* theirs = guest.View(kHostFirstId);
+  ASSERT_NE(theirs, nullptr);
+  o->GetComponent<NetworkView>()->RPC("Who");
+  theirs->RPC("Who");
+  Rounds(1);
+  EXPECT_EQ(o->GetComponent<Witness>()->senders, (std::vector<int>{1, 2}));
+  EXPECT_EQ(theirs->GetComponent<Witness>()->senders, (std::vector<int>{2, 1}));
+  EXPECT_EQ(host.net().callSender(), 0);
+  Player alone;
+  auto local = alone.net().Instantiate("Witness1", {}, {});
+  local->GetComponent<NetworkView>()->RPC("Who");
+  EXPECT_EQ(local->GetComponent<Witness>()->senders, std::vector<int>{1});
+}
+
+// A name kept for the master client is created by it alone.
+TEST_F(Room, MasterOnlyNamesComeFromTheMasterAlone) {
+  for (Player* p : {&host, &guest}) p->net().AddMasterOnlyName("Witness1");
+  EXPECT_EQ(host.net().masterActor(), 1);
+  EXPECT_EQ(guest.net().masterActor(), 1);
+  auto mine = host.net().Instantiate("Witness1", {}, {});
+  auto refused = guest.net().Instantiate("Witness1", {}, {});
+  const int refusedId = refused->GetComponent<NetworkView>()->viewId();
+  const size_t errors = host.Errors();
+  Rounds(1);
+  EXPECT_NE(guest.View(kHostFirstId), nullptr);
+  EXPECT_EQ(host.View(refusedId), nullptr);
+  EXPECT_EQ(host.Errors(), errors + 1);
 }
 
 TEST_F(Room, ViewsOfATemplateTakeTheSameConsecutiveIdsOnBoth) {

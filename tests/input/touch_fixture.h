@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,11 +48,14 @@ class Touch {
   explicit Touch(content::BattleRules rules = Rules(), uint64_t seed = 7)
       : Touch(rules, Options(seed)) {}
 
-  Touch(content::BattleRules rules, const engine::EngineOptions& options)
+  // `prepare` runs on the engine before the scene loads (the way to a room server).
+  Touch(content::BattleRules rules, const engine::EngineOptions& options,
+        const std::function<void(engine::Engine&)>& prepare = {})
       : engine_(std::make_unique<engine::Engine>(options)) {
     engine::Engine& e = *engine_;
     e.trace().SetKeep(true);
     content::RegisterContent(e);
+    if (prepare) prepare(e);
     e.RegisterScene(rules.scene,
                     [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
     e.LoadSceneNow(rules.scene);
