@@ -64,7 +64,10 @@ TEST(SkinEffects, EachPlayersEffectsWearTheirOwnersVariantOnBothPhones) {
     for (const std::string& name : names) {
       SCOPED_TRACE(name + (phone == &host ? " on the host's phone" : " on the guest's phone"));
       const GameObject& t = *phone->e.GetTemplate(name);
-      const int32_t champion = t.GetComponent<champions::OwnerSkin>()->skinIndex.x;
+      const core::IntPair index = t.GetComponent<champions::OwnerSkin>()->skinIndex;
+      const int32_t champion = index.x;
+      // Quiselle's second hit effect reads the part it was dressed from.
+      const int32_t y = index.y == champions::HitSkin::kQuiselleSecondHit ? 2 : index.y;
       const std::string suffix =
           "@" + std::to_string(core::KindOf(core::ChampionFromIndex(champion)).skinKind) + ".1";
       std::vector<std::string> recoloured;
@@ -77,6 +80,7 @@ TEST(SkinEffects, EachPlayersEffectsWearTheirOwnersVariantOnBothPhones) {
         ++copies;
         const bool byHost = view->IsMine() == (phone == &host);
         EXPECT_EQ(Sprites(*o), byHost ? recoloured : Sprites(t)) << (byHost ? "host's" : "guest's");
+        EXPECT_EQ(o->GetComponent<champions::OwnerSkin>()->skinIndex.y, y);
       }
       EXPECT_EQ(copies, 2);
     }
