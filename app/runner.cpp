@@ -30,9 +30,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kDefaultBattleScene = "Ingame0";
-constexpr const char* kTestScene = "Test";
-
 template <class T>
 bool ParseWhole(const std::string& s, T& out) {
   if (s.empty() || s[0] == '-' || s[0] == '+') return false;
@@ -138,7 +135,7 @@ std::string Usage() {
          "  --paced            run headless at real time\n"
          "  --seed N           seed of the random generator (default 1)\n"
          "  --frames N         stop after N frames (default: when the game quits)\n"
-         "  --scene NAME       first scene (default: Ingame0, or Test when there is none)\n"
+         "  --scene NAME       first scene (default: Splash, which leads into the main menu)\n"
          "  --script FILE      play an input script\n"
          "  --trace FILE       write the trace to FILE ('-': standard output)\n"
          "  --data DIR         the user's data folder (default: in the window\n"
@@ -359,9 +356,7 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
-  std::string scene = o.scene;
-  if (scene.empty())
-    scene = engine.HasScene(kDefaultBattleScene) ? kDefaultBattleScene : kTestScene;
+  const std::string scene = o.scene.empty() ? std::string(content::kSplashScene) : o.scene;
   if (!engine.HasScene(scene)) {
     err << "randef: there is no scene named '" << scene
         << "'; the scenes are: " << Join(engine.SceneNames()) << "\n";

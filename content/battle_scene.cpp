@@ -21,6 +21,7 @@
 #include "content/scene_parts.h"
 #include "content/skins.h"
 #include "core/battle_holders.h"
+#include "core/global.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
 #include "engine/render.h"
@@ -139,6 +140,8 @@ std::shared_ptr<GameObject> NewObject(std::string name, int layer = engine::kLay
 }
 
 void Build(engine::Engine& e, const Layout& l, const BattleRules& rules) {
+  // A battle that no menu came before publishes the menu's templates itself.
+  if (core::G(e).champions.empty()) PublishDraftTemplates(e);
   // The battle manager comes first: its Awake registers it, its Start (the set-up) runs
   // before that of any other object of the scene.
   auto managerObject = NewObject("IngameManager");

@@ -29,6 +29,7 @@
 #include "content/battle_ui_builder.h"
 #include "content/content.h"
 #include "content/scene_parts.h"
+#include "content/skill_texts.h"
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/enums.h"
@@ -460,6 +461,7 @@ using engine::Handle;
 
 void RegisterBattleUi(engine::Engine& e) {
   ui::ReadLayout();  // a fault shows at start-up
+  ReadSkillTexts();
   AddSprites(e, ContentPath(ui::kFile));
 }
 
@@ -480,6 +482,7 @@ void BuildBattleUi(engine::Engine& e, match::IngameManager& m, GameObject& canva
   c.screenX = l.screenX;
   c.screenY = l.screenY;
   c.tempPPU = l.pixelsPerUnit / 2.0f;
+  c.skillTexts = ReadSkillTexts();
 
   auto effect = engine::Engine::NewTemplate("TouchEffect");
   effect->SetLayer(engine::kLayerScreen);

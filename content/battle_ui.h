@@ -23,7 +23,7 @@ void RegisterBattleUi(engine::Engine& e);
 // Builds the buttons, the icon strip with the bag, the item and obstacle panels, the menus,
 // the dialogs and the wait screen under the HUD `canvas` (a root scaled so that its units are
 // screen pixels), and the touch controller with the two cameras. Wires the battle manager's
-// `iconContext`, `inventoryImages`, `itemInfoBox`, `itemInfoTexts`, `stoneInfoBox`,
+// `iconContext`, `skillText`, `inventoryImages`, `itemInfoBox`, `itemInfoTexts`, `stoneInfoBox`,
 // `gameMenu`, `gameOverMenu`, `clearMenu`, `waitMenu`, `questText`, `newScoreTexts` and
 // `newScoreImages`, puts the deal meter under a panel that folds, gives the draft panels and
 // the gold-champion menu a tap area and a minimise button, and sets the board camera's start

@@ -1,7 +1,7 @@
 // The battle screen's HUD controls: the drag area over the board, the strip of main buttons
-// with their tooltips and the automatic merge's buttons, the top buttons (settings, quests,
-// skip, speed, sound, the deal meter's tabs and folding panel), and the item and obstacle
-// panels.
+// with their tooltips, the skill info box and the automatic merge's buttons, the top buttons
+// (settings, quests, skip, speed, sound, the deal meter's tabs and folding panel), and the item and
+// obstacle panels.
 #include <memory>
 #include <string>
 
@@ -56,6 +56,13 @@ void Builder::BuildStrip(GameObject& root) {
     box.SetActive(false);
     c_.iconInfoBoxes.push_back(box.handle());
   }
+  // Element 4: the skill info box, which the info panel's skill and ultimate icons share, with
+  // the battle's skill text.
+  GameObject& skill = Panel(root, "iconInfoBox4", l_.Get("skillInfoBox"), kTooltipOrder, -0.3f);
+  m_.skillText =
+      Handle<engine::Text>(&Label(skill, "skillText", l_.Get("skillText"), kTooltipOrder + 1));
+  skill.SetActive(false);
+  c_.iconInfoBoxes.push_back(skill.handle());
   for (int k = 0; k < 2; ++k)
     c_.autoTierButtons.push_back(ButtonNode(icons, "autoTierButton" + std::to_string(k),
                                             l_.Get("autoTier" + std::to_string(k)), kButtonOrder)

@@ -53,6 +53,7 @@ void RegisterContent(engine::Engine& e) {
   RegisterDraftContent(e);  // after the champions: it lists their templates
   RegisterSkins(e);         // after the champions: the variants copy their templates
   RegisterBattleUi(e);
+  RegisterMainMenu(e);  // after the battle scenes and the draft's templates
 }
 
 }  // namespace content

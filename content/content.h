@@ -15,6 +15,7 @@ namespace content {
 // The scenes outside battle (menus.cpp).
 inline constexpr char kSplashScene[] = "Splash";
 inline constexpr char kLoadingScene[] = "Loading";
+inline constexpr char kMainMenuScene[] = "MainMenu";
 
 // The folder of the data files (content/ of the source tree, fixed at build time).
 const std::string& ContentDir();
@@ -35,6 +36,12 @@ void RegisterContent(engine::Engine& e);
 
 // The splash and loading scenes (menus.cpp).
 void RegisterMenuScenes(engine::Engine& e);
+
+// The main menu (main_menu.cpp), after the battle scenes and the draft's templates.
+void RegisterMainMenu(engine::Engine& e);
+// The same from another layout file (a test's). Throws, naming the file and the entry, on a
+// malformed file, a tile count past the player record, or a tile stage without its battle scene.
+void RegisterMainMenuFrom(engine::Engine& e, const std::string& path);
 
 // The small scene "Test" (test_scene.cpp).
 void RegisterTestScene(engine::Engine& e);

@@ -161,23 +161,39 @@ DraftData LoadDraftData() {
 
 void RegisterDraftContent(engine::Engine& e) {
   const DraftData d = LoadDraftData();
-  core::Global& g = core::G(e);
-  g.champions.clear();
+  DraftTemplates& t = e.Ext<DraftTemplates>();
+  t.champions.clear();
   for (int k = 0; k < match::kRosterSize; ++k) {
     const char* name = ChampionObjectName(core::ChampionFromIndex(match::RosterChampionIndex(k)));
     for (int grade = 1; grade <= 5; ++grade) {
-      GameObject* t = e.GetTemplate(name + std::to_string(grade));
-      if (!t)
+      GameObject* c = e.GetTemplate(name + std::to_string(grade));
+      if (!c)
         throw std::runtime_error(std::string("champion template '") + name + std::to_string(grade) +
                                  "' is not registered");
-      g.champions.push_back(t->handle());
+      t.champions.push_back(c->handle());
     }
   }
-  for (const std::string& name : d.hiddenTowers)
-    if (!e.GetTemplate(name))
+  t.hiddenTowers.clear();
+  for (const std::string& name : d.hiddenTowers) {
+    GameObject* h = e.GetTemplate(name);
+    if (!h)
       throw std::runtime_error(ContentPath(kFile) + ": hiddenTowers: template '" + name +
                                "' is not registered");
-  g.championPick = BuildDraftScreen(e, d, nullptr)->handle();
+    t.hiddenTowers.push_back(h->handle());
+  }
+  t.screen = BuildDraftScreen(e, d, nullptr);
+  t.championPick = t.screen->handle();
+}
+
+const DraftTemplates& GetDraftTemplates(engine::Engine& e) {
+  return e.Ext<DraftTemplates>();
+}
+
+void PublishDraftTemplates(engine::Engine& e) {
+  const DraftTemplates& t = GetDraftTemplates(e);
+  core::Global& g = core::G(e);
+  g.champions = t.champions;
+  g.championPick = t.championPick;
 }
 
 std::vector<std::shared_ptr<GameObject>> BuildDraftObjects(engine::Engine& e,

@@ -1,10 +1,11 @@
 // The content of summoning, merging and the pre-battle draft (data: content/draft.json).
 //
-// At content registration (after the champion templates): `Global.champions` is filled with
-// the registered champion templates, five grades per roster position in skin-kind order, and
-// the draft screen that the battle copies its cards from is published as
-// `Global.championPick`. The main menu will publish both itself once it exists; this
-// registration then goes.
+// At content registration (after the champion templates) the menu's templates are gathered: the
+// registered champion templates, five grades per roster position in skin-kind order, the
+// special templates, and the draft screen that the battle copies its cards from (a template,
+// never in a scene, so its cards are masked once, by each copy). The main menu publishes them
+// as `Global.champions` and `Global.championPick`; a battle that no menu came before (a run
+// that starts in a battle) publishes them itself.
 //
 // In every battle scene: the draft screen (five panels, one per lane, the first shown), the
 // gold-champion choice menu and its card templates (by champion index), the automatic merge's
@@ -18,6 +19,7 @@
 
 #include "core/enums.h"
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class Engine;
@@ -51,9 +53,20 @@ std::string FigureSprite(const engine::Engine& e, core::Champion c);
 // entry when it is missing or malformed.
 DraftData LoadDraftData();
 
-// Fills `Global.champions` and publishes `Global.championPick` (see the head of this file).
-// Throws when a champion template or a special template is not registered.
+// The menu's templates of an engine (see the head of this file).
+struct DraftTemplates {
+  std::vector<engine::Handle<engine::GameObject>> champions;     // 5 per roster position
+  std::vector<engine::Handle<engine::GameObject>> hiddenTowers;  // the six special templates
+  engine::Handle<engine::GameObject> championPick;               // the draft screen
+  std::shared_ptr<engine::GameObject> screen;                    // keeps the draft screen
+};
+
+// Gathers the menu's templates. Throws when a champion template or a special template is not
+// registered.
 void RegisterDraftContent(engine::Engine& e);
+const DraftTemplates& GetDraftTemplates(engine::Engine& e);
+// Publishes them as `Global.champions` and `Global.championPick`, as the main menu does.
+void PublishDraftTemplates(engine::Engine& e);
 
 // Builds the battle scene's draft, gold-champion and automatic-merge objects for `m` and
 // returns the root objects for the scene builder to adopt (after the manager's). A special

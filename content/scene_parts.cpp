@@ -28,9 +28,10 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int
   return r;
 }
 
-engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float size, int order) {
+engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float fontSize,
+                           int order) {
   auto& t = o.AddComponent<engine::TextMesh>();
-  t.fontSize = size;
+  t.fontSize = fontSize;
   t.sortingOrder = order;
   t.SetText(text);
   return t;

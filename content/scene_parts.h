@@ -24,8 +24,10 @@ engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::
 // Adds a sprite renderer drawing `sprite` at sorting order `order`.
 engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int order = 0);
 
-// Adds a text mesh showing `text` at font size `size` and sorting order `order`.
-engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float size, int order);
+// Adds a world text showing `text`, of size `fontSize` (a hundredth of a world unit), at
+// sorting order `order`.
+engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float fontSize,
+                           int order);
 
 // A handle to a component.
 template <class T>

@@ -162,6 +162,7 @@ struct PanelBuilder {
   const SkinTable& table;
   meta::SkinPanel& panel;
   core::SkinSystem& system;
+  int order;  // the tiles' backs; their parts draw above
 
   // A tile of kind `kind` and skin index `index`; the default tile is owned from the start.
   GameObject& Tile(GameObject& parent, int32_t kind, int32_t index, const std::string& picture,
@@ -171,17 +172,17 @@ struct PanelBuilder {
     item.kind.SetStored(owned ? kind : -1);  // plain: masked when the tile is first shown
     item.indexValue.SetStored(index);
     t.AddComponent<engine::BoxCollider2D>().size = kTileSize;
-    AddSprite(t, "skin_tile", l.order + 2);
-    AddSprite(Child(t, "Frame", {0.0f, 0.0f, -0.01f}), "", l.order + 5);
+    AddSprite(t, "skin_tile", order + 2);
+    AddSprite(Child(t, "Frame", {0.0f, 0.0f, -0.01f}), "", order + 5);
     GameObject& lock = Child(t, "Lock", {0.0f, 0.0f, -0.03f});
-    AddSprite(lock, "skin_lock", l.order + 4);
+    AddSprite(lock, "skin_lock", order + 4);
     lock.SetActive(!owned);
     GameObject& mark = Child(t, "Owned", {0.42f, 0.52f, -0.02f});
-    AddSprite(mark, "skin_owned", l.order + 4);
+    AddSprite(mark, "skin_owned", order + 4);
     mark.SetActive(false);
     GameObject& pic = Child(t, "Picture", {0.0f, 0.12f, -0.01f});
-    AddSprite(pic, picture, l.order + 3).showLabel = false;
-    AddLabel(Child(t, "Name", {0.0f, -0.52f, -0.02f}), name, 15.0f, l.order + 4);
+    AddSprite(pic, picture, order + 3).showLabel = false;
+    AddLabel(Child(t, "Name", {0.0f, -0.52f, -0.02f}), name, 15.0f, order + 4);
     return t;
   }
 
@@ -231,28 +232,7 @@ struct PanelBuilder {
       b.AddComponent<engine::BoxCollider2D>().size = kChampSize;
       auto& frame = AddSprite(b, k == 0 ? "skin_champ_selected" : "skin_champ_button", l.order + 2);
       panel.champSkinRenderers.push_back(H(frame));
-      b.AddComponent<engine::Animator>();
-      // The body: the default variant's picture tree, at the button's size.
-      GameObject& body = Child(b, "Body", {0.0f, 0.1f, -0.01f});
-      const float scale = k == core::kTileSkinKind ? 0.9f : 1.15f;
-      body.transform().SetLocalScale({scale, scale, 1.0f});
-      const GameObject* image = table.parts[static_cast<size_t>(k)].championParts[0].image.get();
-      for (GameObject* part : image->transform().children()) {
-        GameObject& to = Child(body, part->name());
-        const auto* r = part->GetComponent<engine::SpriteRenderer>();
-        AddSprite(to, r ? r->sprite : "", l.order + 3).showLabel = false;
-        for (GameObject* inner : part->transform().children()) {
-          const auto* ir = inner->GetComponent<engine::SpriteRenderer>();
-          AddSprite(Child(to, inner->name()), ir ? ir->sprite : "", l.order + 4);
-        }
-      }
-      // The tile kind's button shows the preview tile alone.
-      if (k == core::kTileSkinKind)
-        for (int i = 1; i < body.transform().childCount(); ++i)
-          body.transform().GetChild(i)->SetActive(false);
-      GameObject& random = Child(b, "Random", {0.0f, 0.05f, -0.02f});
-      AddSprite(random, "skin_random", l.order + 3);
-      random.SetActive(false);
+      AddSkinPicture(e, b, k, l.order + 3);
       AddLabel(Child(b, "Name", {0.0f, -0.42f, -0.03f}), KindName(k), 15.0f, l.order + 5);
     }
     panel.selectImage = {"skin_champ_selected", "skin_champ_button"};
@@ -272,24 +252,76 @@ struct PanelBuilder {
 
 }  // namespace
 
-SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
+void AddSkinPicture(engine::Engine& e, GameObject& button, int32_t kind, int order) {
+  const SkinTable& table = RegisterSkins(e);
+  if (kind < 0 || kind >= core::kSkinKinds)
+    throw std::runtime_error("a skin picture for skin kind " + std::to_string(kind));
+  if (!button.GetComponent<engine::Animator>()) button.AddComponent<engine::Animator>();
+  // The body: the default variant's picture tree, at the button's size.
+  GameObject& body = Child(button, "Body", {0.0f, 0.1f, -0.01f});
+  const float scale = kind == core::kTileSkinKind ? 0.8f : 0.95f;
+  body.transform().SetLocalScale({scale, scale, 1.0f});
+  const GameObject* image = table.parts[static_cast<size_t>(kind)].championParts[0].image.get();
+  for (GameObject* part : image->transform().children()) {
+    GameObject& to = Child(body, part->name());
+    const auto* r = part->GetComponent<engine::SpriteRenderer>();
+    AddSprite(to, r ? r->sprite : "", order).showLabel = false;
+    for (GameObject* inner : part->transform().children()) {
+      const auto* ir = inner->GetComponent<engine::SpriteRenderer>();
+      AddSprite(Child(to, inner->name()), ir ? ir->sprite : "", order + 1);
+    }
+  }
+  // The tile kind's button shows the preview tile alone.
+  if (kind == core::kTileSkinKind)
+    for (int i = 1; i < body.transform().childCount(); ++i)
+      body.transform().GetChild(i)->SetActive(false);
+  GameObject& random = Child(button, "Random", {0.0f, 0.05f, -0.02f});
+  AddSprite(random, "skin_random", order);
+  random.SetActive(false);
+}
+
+meta::SkinPanel& BuildSkinContent(engine::Engine& e, const SkinShell& shell) {
   const Layout l = Read();
   const SkinTable& table = RegisterSkins(e);
-  SkinPanelObjects out;
-  GameObject& root = Child(parent, "SkinPanel");
-  auto& panel = root.AddComponent<meta::SkinPanel>();
-  out.panel = &panel;
-  GameObject& systemObject = Child(root, "SkinSystem");
+  auto& panel = shell.holder->AddComponent<meta::SkinPanel>();
+  GameObject& systemObject = Child(*shell.holder, "SkinSystem");
   auto& system = AddSkinSystem(e, systemObject);  // the table is registered above
   panel.skinSystem = H(system);
   panel.maxSkinCount = table.maxSkinCount;
   panel.skinSelectImage = "skin_select_frame";
+  panel.previewOrder = shell.dialogOrder + 2;
+  PanelBuilder b{e, l, table, panel, system, shell.order};
+  b.Rows(*shell.tiles);
+  panel.skinTransform = shell.tiles->handle();
+  panel.resultText =
+      H<engine::TextBase>(AddLabel(Child(*shell.rouletteMenu, "ResultText", At(l.resultAt, -0.01f)),
+                                   "", 36.0f, shell.dialogOrder));
+  panel.rouletteMenu = shell.rouletteMenu->handle();
+  return panel;
+}
+
+SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
+  const Layout l = Read();
+  SkinPanelObjects out;
+  GameObject& root = Child(parent, "SkinPanel");
+  // The skin menu and the roulette's result, which the skin content goes into.
+  GameObject& menu = Child(root, "SkinMenu", {0.0f, 0.0f, -2.0f});
+  menu.SetActive(false);
+  out.skinMenu = &menu;
+  const int top = l.order + 20;
+  GameObject& roulette = Dialog(root, "RouletteMenu", top);
+  AddLabel(Child(roulette, "RouletteTitle", At(l.rouletteTitleAt, -0.01f)), l.rouletteTitle, 40.0f,
+           top + 1);
+  out.rouletteMenu = &roulette;
+  GameObject& tiles = Child(menu, "SkinTransform", l.tilesStart);
+  auto& panel = BuildSkinContent(e, {&root, &tiles, &roulette, l.order + 2, top + 1});
+  out.panel = &panel;
+  panel.skinMenu = menu.handle();
 
   // The hidden-champion templates, for their tiles.
   GameObject& holder = Child(root, "ChampionObject");
   auto& champions = holder.AddComponent<core::ChampionObject>();
-  for (const std::string& name : LoadDraftData().hiddenTowers)
-    if (GameObject* t = e.GetTemplate(name)) champions.hiddenTowers.push_back(t->handle());
+  champions.hiddenTowers = GetDraftTemplates(e).hiddenTowers;
   panel.championObject = H(champions);
 
   // The sounds of the panel (the menu may hand in its own).
@@ -303,11 +335,7 @@ SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
   panel.successSound = sound("success");
   panel.failSound = sound("fail");
 
-  // The skin menu.
-  GameObject& menu = Child(root, "SkinMenu", {0.0f, 0.0f, -2.0f});
-  menu.SetActive(false);
-  out.skinMenu = &menu;
-  panel.skinMenu = menu.handle();
+  // The skin menu's own parts.
   AddSprite(Child(menu, "SkinMenuBack", {0.0f, 0.0f, 0.1f}), "skin_menu_back", l.order);
   AddLabel(Child(menu, "SkinTitle", At(l.titleAt)), l.title, 44.0f, l.order + 2);
   AddSprite(Child(menu, "ShopCoin", At(l.coinAt - Vec2{0.45f, 0.0f})), "skin_coin", l.order + 2);
@@ -316,13 +344,10 @@ SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
   panel.skinPageText = H<engine::TextBase>(
       AddLabel(Child(menu, "SkinPageText", At(l.pageTextAt)), "1/1", 28.0f, l.order + 2));
 
-  PanelBuilder b{e, l, table, panel, system};
+  PanelBuilder b{e, l, RegisterSkins(e), panel, *panel.skinSystem, l.order + 2};
   GameObject& champs = Child(menu, "SkinChampTransform", {0.0f, 0.0f, -0.2f});
   b.Champions(champs);
   panel.skinChampTransform = champs.handle();
-  GameObject& tiles = Child(menu, "SkinTransform", l.tilesStart);
-  b.Rows(tiles);
-  panel.skinTransform = tiles.handle();
 
   for (size_t i = 0; i < kButtons; ++i) {
     GameObject& button = b.MenuButton(menu, l.buttons[i]);
@@ -339,15 +364,7 @@ SkinPanelObjects BuildSkinPanel(engine::Engine& e, GameObject& parent) {
   noticeAnimator.SetController(NoticeController());
   out.skinMenuAnims.push_back(&noticeAnimator);
 
-  // The dialogs over it.
-  const int top = l.order + 20;
-  GameObject& roulette = Dialog(root, "RouletteMenu", top);
-  AddLabel(Child(roulette, "RouletteTitle", At(l.rouletteTitleAt, -0.01f)), l.rouletteTitle, 40.0f,
-           top + 1);
-  panel.resultText = H<engine::TextBase>(
-      AddLabel(Child(roulette, "ResultText", At(l.resultAt, -0.01f)), "", 36.0f, top + 1));
-  panel.rouletteMenu = roulette.handle();
-  out.rouletteMenu = &roulette;
+  // The other dialogs.
   GameObject& max = Dialog(root, "MaxSkinMenu", top);
   AddLabel(Child(max, "MaxSkinText", {0.0f, 0.0f, -0.01f}), l.maxSkin, 32.0f, top + 1);
   panel.maxSkinMenu = max.handle();

@@ -19,6 +19,7 @@
 // a page (pages shift by one screen width); kind k's row lies 14.4 below kind k - 1's.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,29 @@ struct SkinPanelObjects {
   engine::GameObject* maxSkinMenu = nullptr;
   engine::GameObject* skinHelp = nullptr;
 };
+
+// What the skin content goes into: an object shown from the start (the SkinPanel and the
+// SkinSystem go on it), the parent of the tile rows (`skinTransform`), the roulette's result
+// dialog (its result text and previews go on it), and the sorting orders of the tiles' backs and
+// of the dialog's texts.
+struct SkinShell {
+  engine::GameObject* holder = nullptr;
+  engine::GameObject* tiles = nullptr;
+  engine::GameObject* rouletteMenu = nullptr;
+  int order = 0;
+  int dialogOrder = 0;
+};
+
+// Builds the skin content into a menu's own skin menu: the SkinPanel with the table, the tile rows
+// of every kind (with the random and the victory tiles) and the names and previews, the result
+// text. The caller sets the panel's other scene data (its menu, buttons, texts, sounds and
+// hidden-champion templates).
+meta::SkinPanel& BuildSkinContent(engine::Engine& e, const SkinShell& shell);
+
+// Gives a champion button of the skin menu its picture of kind `kind`: child "Body" (the default
+// variant's picture tree) and child "Random" (the random choice's mark, hidden), added as its next
+// two children, and an animator when it has none.
+void AddSkinPicture(engine::Engine& e, engine::GameObject& button, int32_t kind, int order);
 
 // Builds the panel under `parent` (an object not yet in the scene) and fills the SkinPanel's
 // scene data. Throws std::runtime_error naming the file and the entry when the layout is

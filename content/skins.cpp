@@ -40,8 +40,8 @@ constexpr int32_t kGrades = 5;
 // How far a variant's body sways in its "Idle" (a share of its size).
 constexpr float kSway = 0.08f;
 constexpr float kPreviewScale = 3.0f;
-// Previews are shown over the roulette's dialog.
-constexpr int kPreviewOrder = 95;
+// A preview's own orders; the roulette lifts them above its dialog.
+constexpr int kPreviewOrder = 0;
 // The kind whose variants have a voice and a victory variant (Korvel).
 constexpr int32_t kVictoryKind = 11;
 

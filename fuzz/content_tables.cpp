@@ -9,6 +9,7 @@
 #include "content/content.h"
 #include "content/enemies.h"
 #include "content/levels/level_tables.h"
+#include "content/skill_texts.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
@@ -21,7 +22,7 @@ namespace {
 using engine::table::Reader;
 
 void Load(uint8_t table, const std::string& path) {
-  switch (table % 11) {
+  switch (table % 12) {
     case 0:
       content::LoadChampionTable(path);
       break;
@@ -62,8 +63,11 @@ void Load(uint8_t table, const std::string& path) {
     case 9:
       content::battle::ReadFloatingTexts(Reader::Open(path));
       break;
-    default:
+    case 10:
       content::battle::ReadSounds(Reader::Open(path));
+      break;
+    default:
+      content::ReadSkillTextsFrom(path);
       break;
   }
 }

@@ -127,6 +127,7 @@ void Controller::Describe(engine::Describer<Controller>& d) {
   d.Method("DeselectTower", &Controller::DeselectTower)
       .Method("ShowStoneInfo", &Controller::ShowStoneInfo)
       .Method("CameraZoom", &Controller::CameraZoom)
+      .Method("ShowSkillInfo", &Controller::ShowSkillInfo)
       .Method("CheckCameraPosition", &Controller::CheckCameraPosition)
       .Method("CycleSpeed", &Controller::CycleSpeed)
       .Method("DealMeterPage", &Controller::DealMeterPage);
@@ -254,6 +255,7 @@ void Controller::Press(Vec2 screen, bool mouse) {
     }
   }
   lastTouchPosition = UiPoint(screen);
+  lastTouchScreen_ = screen;
   screenMove = false;
 }
 
@@ -306,6 +308,7 @@ void Controller::Hold(Vec2 screen, bool mouse) {
   }
   if (!mouse) Pinch(true);
   lastTouchPosition = p;
+  lastTouchScreen_ = screen;
 }
 
 void Controller::Pinch(bool fingerZeroHeld) {
@@ -317,21 +320,28 @@ void Controller::Pinch(bool fingerZeroHeld) {
     if (hit && IsDragArea(hit, false)) {
       zoomTouch = true;
       lastTouchPosition2 = UiPoint(second.position);
+      lastTouchScreen2_ = second.position;
     }
     return;
   }
   if (!fingerZeroHeld || !zoomTouch) return;
   if (second.phase != engine::TouchPhase::Moved && second.phase != engine::TouchPhase::Stationary)
     return;
-  const Vec3 p0 = UiPoint(in.GetTouch(0).position);
-  const Vec3 p1 = UiPoint(second.position);
-  ZoomAxis(std::fabs(lastTouchPosition.x - lastTouchPosition2.x), std::fabs(p0.x - p1.x));
-  ZoomAxis(std::fabs(lastTouchPosition.y - lastTouchPosition2.y), std::fabs(p0.y - p1.y));
-  lastTouchPosition2 = p1;
+  // The gaps are measured in screen pixels: the screen camera's world units (x about -12.5)
+  // would round each finger's point, so that a step of exactly the threshold zoomed on x and
+  // not on y.
+  const Vec2 p0 = in.GetTouch(0).position;
+  const Vec2 p1 = second.position;
+  ZoomAxis(std::fabs(lastTouchScreen_.x - lastTouchScreen2_.x), std::fabs(p0.x - p1.x));
+  ZoomAxis(std::fabs(lastTouchScreen_.y - lastTouchScreen2_.y), std::fabs(p0.y - p1.y));
+  lastTouchPosition2 = UiPoint(p1);
+  lastTouchScreen2_ = p1;
 }
 
-void Controller::ZoomAxis(float oldDistance, float newDistance) {
-  const float change = newDistance - oldDistance;
+void Controller::ZoomAxis(float oldGapPixels, float newGapPixels) {
+  if (!UICamera || UICamera->pixelsPerUnit <= 0.0f) return;
+  // The change of the gap in screen-camera units.
+  const float change = (newGapPixels - oldGapPixels) / UICamera->pixelsPerUnit;
   if (change > kPinchThreshold || change < -kPinchThreshold) {
     tempPPU += 2.0f * change;
     CameraZoom(engine::FloatToInt(tempPPU));

@@ -34,6 +34,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "input/button.h"
+#include "input/skill_info.h"
 
 namespace core {
 class Item;
@@ -69,7 +70,8 @@ class Controller : public engine::Behaviour {
   ObjectHandle touchEffect;  // created at every release
   // 0..3 open tooltip boxes 0..3; 4 and 5 are the info panel's skill and ultimate buttons.
   Objects iconButtons;
-  Objects iconInfoBoxes;
+  Objects iconInfoBoxes;  // 0..3 the tooltips, 4 the skill info box
+  static constexpr size_t kSkillInfoBox = 4;
 
   // ---- pointer state ----
   ObjectHandle lastTouchObject;       // hit by the last press, or the field item being dragged
@@ -127,6 +129,8 @@ class Controller : public engine::Behaviour {
   Objects autoTierButtons;  // 2
   ObjectHandle screenArea;  // the board's drag area
   ObjectHandle menuArea;    // the strip of buttons
+  // The skill description rows (content data; none: no kind has a description).
+  std::shared_ptr<const SkillTexts> skillTexts;
 
   static void Describe(engine::Describer<Controller>& d);
 
@@ -147,6 +151,11 @@ class Controller : public engine::Behaviour {
   void CheckCameraPosition();
   // The selected champion, or null when there is none or it is gone.
   engine::GameObject* SelectedTower() const;
+  // The description of the selected champion's skill (0) or ultimate (1), built from its stats
+  // now, into the HUD's skill text; shows the skill info box (element 4 of `iconInfoBoxes`),
+  // which both icons share. A kind without a description only shows the box; without a
+  // selected champion nothing happens (skill_info.cpp).
+  void ShowSkillInfo(int32_t index);
 
   // ---- tap dispatch, menus and dialogs (tap_dispatch.cpp) ----
   // Runs the first row that matches `target` (null: none); the last row is the board tap at
@@ -184,7 +193,8 @@ class Controller : public engine::Behaviour {
   void Release(engine::Vec2 screen, bool mouse);
   // Finger 1: starting a pinch, and zooming while finger 0 is held.
   void Pinch(bool fingerZeroHeld);
-  void ZoomAxis(float oldDistance, float newDistance);
+  // One axis of the pinch, from the fingers' gap last frame and now in screen pixels.
+  void ZoomAxis(float oldGapPixels, float newGapPixels);
   bool IsDragArea(const engine::GameObject* o, bool withPickMenus) const;
   void PanAxis(float delta, engine::Vec3 axis);
   void PutIconBack();
@@ -204,6 +214,9 @@ class Controller : public engine::Behaviour {
   void LoadBattleScene(const std::string& scene, bool interstitial);
 
   ObjectHandle heldIcon_;  // the bag icon held (itemSelect)
+  // `lastTouchPosition` and `lastTouchPosition2` in screen pixels, for the pinch.
+  engine::Vec2 lastTouchScreen_{};
+  engine::Vec2 lastTouchScreen2_{};
   bool menuPaused_ = false;
 };
 

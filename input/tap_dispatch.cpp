@@ -254,9 +254,9 @@ bool Controller::PanelRows(GameObject* target) {
     for (size_t k = 0; k < 4; ++k)
       if (IsElement(target, iconButtons, k)) ShowElement(iconInfoBoxes, k, true);
   } else if (IsElement(target, iconButtons, 4)) {
-    // Call site: ShowSkillInfo(0) (the skill description panel) is missing.
+    ShowSkillInfo(0);
   } else if (IsElement(target, iconButtons, 5)) {
-    // Call site: ShowSkillInfo(1) (the skill description panel) is missing.
+    ShowSkillInfo(1);
   } else if (Is(target, questHelpButton)) {
     SetActive(questHelpBox, !Shown(questHelpBox));
   } else if (Is(target, waitButton)) {

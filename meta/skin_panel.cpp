@@ -24,11 +24,12 @@ void ShowChild(engine::GameObject& o, int i, bool shown) {
   if (engine::GameObject* c = o.transform().GetChild(i)) c->SetActive(shown);
 }
 
-// Shown through the camera of the dialog it is put on.
-void SetLayerOfTree(engine::GameObject& o, int layer) {
+// Shown through the camera of the dialog it is put on, `by` sorting orders above its own.
+void Lift(engine::GameObject& o, int layer, int32_t by) {
   o.SetLayer(layer);
+  if (auto* r = o.GetComponent<engine::Renderer>()) r->sortingOrder += by;
   for (engine::GameObject* c : o.transform().children())
-    if (c) SetLayerOfTree(*c, layer);
+    if (c) Lift(*c, layer, by);
 }
 
 // The grade of a template, whether its stats are still plain or masked already.
@@ -313,7 +314,7 @@ void SkinPanel::Roulette() {
       rouletteObj =
           engine()->Instantiate(*preview, {}, engine::Quat::Identity(), rouletteMenu.get());
       rouletteObj->transform().SetLocalPosition(rouletteVector);
-      SetLayerOfTree(*rouletteObj, rouletteMenu->layer());
+      Lift(*rouletteObj, rouletteMenu->layer(), previewOrder);
     } else {
       engine()->LogError("Roulette: skin kind " + std::to_string(k) + " has no preview " +
                          std::to_string(a));

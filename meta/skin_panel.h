@@ -2,9 +2,11 @@
 // coin for a random variant, the choice of a tile, and the application of the chosen variants
 // to the champion templates before a battle.
 //
-// `SkinPanel` sits on the skin menu's panel (content/skin_panel.*) and carries the menu's skin
-// fields; the main menu calls its operations (set-up when the scene starts, the taps on the skin
-// menu's buttons and tiles, and `ApplySkins` at a battle start). The record is the shared
+// `SkinPanel` sits on an object of the menu scene that is shown from the start (built by
+// content/skin_panel.*) and carries the menu's skin fields; the main menu hands it its skin
+// objects and calls its operations (the set-up when the scene starts, the skin button, the
+// roulette, a tile's choice, and `ApplySkins` at a battle start). The taps of a skin menu of its
+// own (OpenMenu, ChooseTile, ChooseChampion, the page steps) are here too. The record is the shared
 // state's `Global.data`; a roulette win and a tile choice save it at once (crash-safe).
 //
 // A tile (object "SkinItem") carries a `core::SkinItem` (its skin kind and skin index, plain in
@@ -73,6 +75,7 @@ class SkinPanel : public engine::Behaviour {
   std::vector<engine::Handle<SkinObject>> skinobjs;
   ObjectHandle skinChampTransform;  // child k: kind k's picture (child 0 body, child 1 random)
   std::string skinSelectImage;      // the selection frame's sprite
+  int32_t previewOrder = 0;         // the roulette's preview draws this much above its dialog
   engine::Handle<engine::TextBase> resultText, coinText, shopCoinText, skinPageText;
   ObjectHandle skinMenu, rouletteMenu, maxSkinMenu, skinHelp;
   ObjectHandle skinTransform;  // the parent of the tile rows

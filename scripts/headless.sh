@@ -14,5 +14,5 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cd "$out"  # the script's screenshot is written to the current folder
 echo "randef: playing the battle of $script headless"
-"$bin" --headless --summary --script "$script" --trace "$out/trace.jsonl"
+"$bin" --headless --summary --scene Ingame0 --script "$script" --trace "$out/trace.jsonl"
 echo "randef: the last picture is $out/battle.png, the trace $out/trace.jsonl"

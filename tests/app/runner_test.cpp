@@ -127,10 +127,10 @@ TEST_F(RunnerTest, BadArgumentsAreNamedAndExitWith2) {
   // What only the run can check.
   Result scene = Run({"--headless", "--scene", "NoSuchScene", "--frames", "1"});
   EXPECT_EQ(scene.status, 2);
-  EXPECT_EQ(
-      scene.err,
-      "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame1, Ingame40, "
-      "Loading, Splash, Test\n");
+  EXPECT_EQ(scene.err,
+            "randef: there is no scene named 'NoSuchScene'; the scenes are: Ingame0, Ingame1, "
+            "Ingame1000, "
+            "Ingame2, Ingame3, Ingame4, Ingame40, Ingame41, Loading, MainMenu, Splash, Test\n");
   Result script = Run({"--headless", "--script", Path("missing.txt")});
   EXPECT_EQ(script.status, 2);
   EXPECT_EQ(script.err, "randef: " + Path("missing.txt") + ": can't be read\n");
@@ -309,17 +309,18 @@ TEST_F(RunnerTest, ATapTakesABallAway) {
 }
 
 TEST_F(RunnerTest, TheSameSeedGivesTheSameTrace) {
-  // The default first scene (the battle when it is there), long enough to use the random
-  // generator; the traces go to files this time.
+  // The battle, long enough to use the random generator; the traces go to files this time.
   auto read = [&](const std::string& file) {
     std::ifstream in(Path(file));
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   };
-  const std::string args = "--headless --seed 42 --frames 600 --data " + Path("data");
+  const std::string args =
+      "--headless --scene Ingame0 --seed 42 --frames 600 --data " + Path("data");
   for (const char* file : {"a.jsonl", "b.jsonl"}) {
-    Result r = Run({"--headless", "--seed", "42", "--frames", "600", "--trace", Path(file)});
+    Result r = Run({"--headless", "--scene", "Ingame0", "--seed", "42", "--frames", "600",
+                    "--trace", Path(file)});
     EXPECT_EQ(r.status, 0) << r.err;
   }
   // Twice in this process (nothing of one run leaks into the next) and once in another.
@@ -364,6 +365,18 @@ TEST_F(RunnerTest, TheExecutableRunsHeadlessAndRefusesBadArguments) {
   EXPECT_EQ(noDisplay.out,
             "randef: no display available; running headless\n"
             "randef: ran 2 frames (0.1 s of game time) in scene Test\n");
+}
+
+TEST_F(RunnerTest, TheSplashIsTheFirstSceneAndLeadsIntoTheMainMenu) {
+  for (const char* platform : {"phone", "desktop"}) {
+    Result r = Run({"--headless", "--platform", platform, "--trace", "-", "--frames", "70"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto scenes = r.Kind("scene");
+    ASSERT_EQ(scenes.size(), 2u) << platform << "\n" << r.out;
+    EXPECT_NE(scenes[0].find(R"("name":"Splash")"), std::string::npos) << scenes[0];
+    EXPECT_NE(scenes[1].find(R"("name":"MainMenu")"), std::string::npos) << scenes[1];
+    EXPECT_TRUE(Has(r.Lines(), R"("obj":"VersionText","text":"Ver.1.0.0")"));
+  }
 }
 
 }  // namespace
@@ -440,19 +453,20 @@ TEST_F(RunnerTest, ActionsThatFramesCutOffAreNamedInOneWarning) {
 }
 
 TEST_F(RunnerTest, HeadlessRunsWithoutDataLeaveTheUsersFolderAlone) {
-  // The sound button, tapped: the run stores its settings in the data folder.
+  // The battle's sound button, tapped: the run stores its settings in the data folder.
   std::string script = Write("sound.txt", "5 tap 680 165\n10 quit\n");
   fs::create_directories(Path("home"));
   fs::create_directories(Path("tmp"));
   const std::string env = "env -u XDG_DATA_HOME HOME=" + Path("home") + " TMPDIR=" + Path("tmp");
   for (int run = 0; run < 2; ++run) {
-    Result r = RunBinary("--headless --script " + script, env);
+    Result r = RunBinary("--headless --scene Ingame0 --script " + script, env);
     EXPECT_EQ(r.status, 0) << r.out;
   }
   EXPECT_TRUE(fs::is_empty(Path("home"))) << "nothing in the user's folder";
   EXPECT_TRUE(fs::is_empty(Path("tmp"))) << "the temporary folder is gone";
   // Given a folder, the same run keeps its settings there.
-  Result kept = RunBinary("--headless --script " + script + " --data " + Path("data"), env);
+  Result kept =
+      RunBinary("--headless --scene Ingame0 --script " + script + " --data " + Path("data"), env);
   EXPECT_EQ(kept.status, 0) << kept.out;
   EXPECT_TRUE(fs::is_regular_file(Path("data/prefs.ini")));
 }
@@ -461,8 +475,9 @@ TEST_F(RunnerTest, TheHelpTellsTheControlsFormatsAndScenes) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* part :
-       {"Escape is the back key", "engine/script.h", "engine/trace.h",
-        "Exit status:", "\nScenes (--scene): Ingame0, Ingame1, Ingame40, Loading, Splash, Test\n"})
+       {"Escape is the back key", "engine/script.h", "engine/trace.h", "Exit status:",
+        "\nScenes (--scene): Ingame0, Ingame1, Ingame1000, Ingame2, Ingame3, Ingame4, Ingame40, "
+        "Ingame41, Loading, MainMenu, Splash, Test\n"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
@@ -537,8 +552,8 @@ TEST_F(RunnerTest, AHeadlessSplashOnThePhoneSignsInSyncsTheCloudAndAsksForTheMen
   EXPECT_TRUE(Has(lines, R"("call":"Authenticate","id":"","answer":"success"})"));
   EXPECT_TRUE(Has(lines, R"("call":"OpenSavedGame","id":"data","answer":"success"})"));
   EXPECT_TRUE(Has(lines, R"("call":"ReadSavedGame","id":"data","answer":"success"})"));
-  // The menu's scene is asked for (it is not part of this build yet).
-  EXPECT_TRUE(Has(lines, "no scene named 'MainMenu'")) << first.out;
+  // Then the menu.
+  EXPECT_TRUE(Has(lines, R"("e":"scene","name":"MainMenu"})")) << first.out;
   EXPECT_TRUE(fs::exists(Path("data/0b23119986")));
 
   // A later start uploads the record.
@@ -546,7 +561,7 @@ TEST_F(RunnerTest, AHeadlessSplashOnThePhoneSignsInSyncsTheCloudAndAsksForTheMen
   ASSERT_EQ(later.status, 0) << later.err;
   EXPECT_TRUE(Has(later.Lines(), R"("call":"CommitSavedGame","id":"data")"));
   EXPECT_FALSE(Has(later.Lines(), "ReadSavedGame"));
-  EXPECT_TRUE(Has(later.Lines(), "no scene named 'MainMenu'"));
+  EXPECT_TRUE(Has(later.Lines(), R"("e":"scene","name":"MainMenu"})"));
   EXPECT_TRUE(fs::exists(Path("data/cloud/data")));
 }
 

@@ -1,11 +1,12 @@
 // From the skin menu to the battle: a skin won at the roulette with a coin of the record, chosen
 // on its tile and applied at the battle start, dresses the placed champion and its projectiles.
-// The picture of the battle is written to the build folder (skin_battle.png).
+// The picture of the battle is written to the build folder (skin_panel_*.png).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/content.h"
+#include "content/draft.h"
 #include "content/skin_panel.h"
 #include "content/skins.h"
 #include "core/champion_kinds.h"
@@ -38,6 +39,7 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   engine::Engine e(o);
   e.trace().SetKeep(true);
   content::RegisterContent(e);
+  content::PublishDraftTemplates(e);  // as the main menu does
   auto data = std::make_shared<meta::DataSet>();
   data->ResetData(e.random());
   data->SetSkinCoin(1);
@@ -70,13 +72,13 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   const std::string folder = std::string(RANDEF_BINARY_DIR) + "/";
   std::string error;
   e.StepFixed(1);
-  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_roulette.png", &error)) << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_roulette.png", &error)) << error;
   panel.CloseRoulette();
   panel.ChooseChampion(kind);
   panel.ChooseTile(won);
   ASSERT_EQ(data->GetCurrentSkin(kind), index);
   e.StepFixed(1);
-  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_menu.png", &error)) << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_menu.png", &error)) << error;
   // The battle start.
   panel.ApplySkins();
   const core::ChampionKind* champion = nullptr;
@@ -123,9 +125,7 @@ TEST(SkinBattle, AWonAndChosenSkinDressesThePlacedChampionAndItsProjectile) {
   ASSERT_TRUE(shot) << "no " << arrow;
   EXPECT_EQ(Sprite(*shot, {0}), Sprite(*v.parts[0], {0}));
   e.StepFixed(2);
-  EXPECT_TRUE(
-      engine::CaptureScreenshot(e, std::string(RANDEF_BINARY_DIR) + "/skin_battle.png", &error))
-      << error;
+  EXPECT_TRUE(engine::CaptureScreenshot(e, folder + "skin_panel_battle.png", &error)) << error;
 }
 
 }  // namespace

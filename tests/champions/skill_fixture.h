@@ -1,13 +1,16 @@
-// The fixture of the skill projectile tests: a small hand-built battle with enemies that stand
+// The fixtures of the skill projectile tests: a small hand-built battle with enemies that stand
 // still, the item effects in place, and a champion at (0, -3) of grade 1 that fires projectiles
-// of any class with a row of the test's choosing.
+// of any class with a row of the test's choosing; and the game's registered content, to read
+// the champions' skill templates as the game builds them.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "champions/champion_base.h"
 #include "champions/skill_shot.h"
+#include "content/content.h"
 #include "content/projectiles.h"
 #include "core/enemy_base.h"
 #include "core/item.h"
@@ -87,6 +90,35 @@ class Skills : public enemy_test::Battle {
       ++n;
     }
     return n;
+  }
+};
+
+// The game's content registered on an engine of its own.
+class Content : public ::testing::Test {
+ protected:
+  engine::Engine e;
+  void SetUp() override { content::RegisterContent(e); }
+  champions::ChampionBase& Template(const std::string& kind, int grade = 1) {
+    return *e.GetTemplate(kind + std::to_string(grade))->GetComponent<champions::ChampionBase>();
+  }
+  // The skill (or ultimate) projectile template of `kind` at each grade, 1 to 5, checked to
+  // be of class `className` with a hit effect exactly when `hits`; null where there is none.
+  std::vector<const GameObject*> Shots(const std::string& kind, bool ultimate,
+                                       const std::string& className, bool hits) {
+    std::vector<const GameObject*> shots;
+    for (int grade = 1; grade <= 5; ++grade) {
+      const auto& shot = ultimate ? Template(kind, grade).ultimate : Template(kind, grade).skill;
+      const auto* projectile = shot ? shot->GetComponent<champions::SkillShot>() : nullptr;
+      EXPECT_NE(projectile, nullptr) << kind << grade;
+      if (!projectile) {
+        shots.push_back(nullptr);
+        continue;
+      }
+      EXPECT_EQ(projectile->Type().name, className);
+      EXPECT_EQ(!projectile->hitEffect.empty(), hits);
+      shots.push_back(shot.get());
+    }
+    return shots;
   }
 };
 

@@ -12,6 +12,7 @@
 #include "content/content.h"
 #include "content/enemies.h"
 #include "content/levels/level_tables.h"
+#include "content/skill_texts.h"
 #include "content/skills.h"
 #include "engine/engine.h"
 #include "tests/engine/test_files.h"
@@ -35,6 +36,10 @@ void LoadEnemies(const std::string& path) {
 void LoadSkills(const std::string& path) {
   engine::Engine e;
   content::RegisterSkillsFrom(e, path);
+}
+
+void LoadSkillTexts(const std::string& path) {
+  content::ReadSkillTextsFrom(path);
 }
 
 void LoadLevels(const std::string& path) {
@@ -135,6 +140,20 @@ TEST(DamagedContent, AFaultNamesTheFileThePathAndWhatWasExpected) {
       {"skills.json", LoadSkills, R"("effect.kestorSkill", "length": 0.4)",
        R"("effect.kestorSkill", "length": 0.4, "skinPart": 1)",
        "/effects/0/skinPart: needs a network identity: the effect is made locally"},
+      // the skill descriptions: a lead-in, a kind or a bonus format that is not there, a
+      // second row for a kind, the traps' divisor outside the traps' form
+      {"skill_texts.json", LoadSkillTexts, R"({"champ": "Kestor", "lead": "area")",
+       R"({"champ": "Kestor", "lead": "circle")",
+       "/skill/rows/1/lead: expected one of area, single, wholeMap, nextThree"},
+      {"skill_texts.json", LoadSkillTexts, R"({"champ": "Kestor")", R"({"champ": "Kestorr")",
+       "/skill/rows/1/champ: no champion kind has this name"},
+      {"skill_texts.json", LoadSkillTexts, R"("bonus": "0.0")", R"("bonus": "0.00")",
+       "/skill/rows/12/ratio/bonus: expected \"0.#\" or \"0.0\""},
+      {"skill_texts.json", LoadSkillTexts, R"({"champ": "Kestor")", R"({"champ": "Hubbok")",
+       "/skill/rows/1/champ: a second row for this kind"},
+      {"skill_texts.json", LoadSkillTexts, R"({"divisor": 3, "plus": 2,)",
+       R"({"divisor": "traps", "plus": 2,)",
+       "/ultimate/rows/4/ratio/divisor: the divisor \"traps\" needs the form \"traps\""},
   };
   TempDir dir;
   for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "core/tower_attack.h"
 #include "engine/engine.h"
 #include "engine/network.h"
+#include "tests/champions/skill_fixture.h"
 #include "tests/core/enemy_fixture.h"
 
 namespace {
@@ -29,14 +30,7 @@ constexpr int32_t kStun = core::EnemyBase::kStun;
 constexpr int32_t kSlow = core::EnemyBase::kSlow;
 constexpr int32_t kAirborne = core::EnemyBase::kAirborne;
 
-class RosterContent : public ::testing::Test {
- protected:
-  engine::Engine e;
-  void SetUp() override { content::RegisterContent(e); }
-  ChampionBase& Template(const std::string& kind, int grade = 1) {
-    return *e.GetTemplate(kind + std::to_string(grade))->GetComponent<ChampionBase>();
-  }
-};
+using RosterContent = skill_test::Content;
 
 TEST_F(RosterContent, TheProjectilesOfTheSecondAndThirdRostersHaveTheirRows) {
   struct Case {
@@ -75,17 +69,12 @@ TEST_F(RosterContent, TheProjectilesOfTheSecondAndThirdRostersHaveTheirRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
-    for (int grade = 1; grade <= 5; ++grade) {
-      ChampionBase& champion = Template(c.kind, grade);
-      const auto& shot = c.ultimate ? champion.ultimate : champion.skill;
-      ASSERT_FALSE(shot.empty());
-      const auto* projectile = shot->GetComponent<champions::SkillShot>();
-      ASSERT_NE(projectile, nullptr);
-      EXPECT_EQ(projectile->Type().name, c.className);
-      EXPECT_EQ(projectile->hitEffect.empty(), c.hit == HitEffectAt::None);
-      // The homing single-target shots are the ones made for both players.
-      EXPECT_EQ(shot->GetComponent<engine::NetworkView>() != nullptr, c.shape == C);
-    }
+    // The homing single-target shots are the ones made for both players.
+    for (const GameObject* shot :
+         Shots(c.kind, c.ultimate, c.className, c.hit != HitEffectAt::None))
+      if (shot) {
+        EXPECT_EQ(shot->GetComponent<engine::NetworkView>() != nullptr, c.shape == C);
+      }
     const champions::ShotRow* row = champions::ShotTable::Of(e).Find(c.className);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->shape, c.shape);

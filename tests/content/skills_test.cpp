@@ -24,6 +24,7 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "match/ingame_manager.h"
+#include "tests/champions/skill_fixture.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ constexpr int32_t kStun = core::EnemyBase::kStun;
 constexpr int32_t kSlow = core::EnemyBase::kSlow;
 constexpr int32_t kAirborne = core::EnemyBase::kAirborne;
 
-class SkillContent : public ::testing::Test {
- protected:
-  engine::Engine e;
-  void SetUp() override { content::RegisterContent(e); }
-  ChampionBase& Template(const char* kind, int grade = 1) {
-    return *e.GetTemplate(std::string(kind) + std::to_string(grade))->GetComponent<ChampionBase>();
-  }
-};
+using SkillContent = skill_test::Content;
 
 TEST_F(SkillContent, TheProjectilesOfTheFirstRosterHaveTheirRows) {
   struct Case {
@@ -76,15 +70,7 @@ TEST_F(SkillContent, TheProjectilesOfTheFirstRosterHaveTheirRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
-    for (int grade = 1; grade <= 5; ++grade) {
-      ChampionBase& champion = Template(c.kind, grade);
-      const auto& shot = c.ultimate ? champion.ultimate : champion.skill;
-      ASSERT_FALSE(shot.empty());
-      const auto* projectile = shot->GetComponent<champions::SkillShot>();
-      ASSERT_NE(projectile, nullptr);
-      EXPECT_EQ(projectile->Type().name, c.className);
-      EXPECT_EQ(projectile->hitEffect.empty(), c.hit == HitEffectAt::None);
-    }
+    Shots(c.kind, c.ultimate, c.className, c.hit != HitEffectAt::None);
     const champions::ShotRow* row = champions::ShotTable::Of(e).Find(c.className);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->shape, c.shape);

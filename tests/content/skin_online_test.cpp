@@ -10,6 +10,7 @@
 #include "core/skin_system.h"
 #include "core/tower_attack.h"
 #include "core/tower_base.h"
+#include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/render.h"
@@ -71,6 +72,24 @@ TEST(SkinOnline, TheHostsPiecesAndProjectilesWearTheHostsSkinsOnThe2PPhone) {
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(TwoPhones::Sprite(*shots[0], {0}),
             TwoPhones::Sprite(*t.Variant(kSerwen, 2).parts[0], {0}));
+}
+
+TEST(SkinOnline, LiriensMarkersTakeTheOwnersMarker) {
+  constexpr int32_t kLirien = 9;
+  TwoPhones t;
+  t.Choose(0, {{kLirien, 1}});
+  t.host.e.network().Instantiate("Lirien2", {0, 0, 0}, engine::Quat::Identity());
+  t.Step(2);
+  ASSERT_TRUE(t.GuestCopy());
+  const auto* lirien = t.GuestCopy()->GetComponent<core::TowerBase>();
+  ASSERT_TRUE(lirien->buffs);
+  const GameObject& marker = *t.Variant(kLirien, 1).parts[1];
+  ASSERT_EQ(lirien->buffs->transform().childCount(), 4);
+  for (GameObject* m : lirien->buffs->transform().children()) {
+    EXPECT_EQ(TwoPhones::Sprite(*m, {0}), TwoPhones::Sprite(marker, {0}));
+    EXPECT_EQ(m->GetComponent<engine::Animator>()->controller(),
+              marker.GetComponent<engine::Animator>()->controller());
+  }
 }
 
 TEST(SkinOnline, AChoiceFromTheOtherPlayerThatNamesNoVariantKeepsTheTemplatesLook) {

@@ -112,6 +112,21 @@ TEST(Core, TemplateCopyRemapsInnerHandlesAndClonesRecords) {
   // The template ran no callbacks; the copy's creation callbacks ran inside the call.
   EXPECT_EQ(p.awakes, 0);
   EXPECT_EQ(q->awakes, 1);
+
+  // A new template copied from it: the same remapping, under its own name, outside the scene.
+  auto other = Engine::CopyTemplate(*t, "OtherThing");
+  EXPECT_EQ(other->name(), "OtherThing");
+  auto* r = other->GetComponent<Probe>();
+  GameObject* otherChild = other->transform().GetChild(0);
+  EXPECT_EQ(r->other.get(), otherChild);
+  EXPECT_EQ(r->peer.get(), otherChild->GetComponent<Probe>());
+  EXPECT_EQ(otherChild->GetComponent<Probe>()->other.get(), outside.get());
+  EXPECT_NE(r->record.get(), p.record.get());
+  EXPECT_EQ(r->awakes, 0);
+  EXPECT_EQ(e.FindIncludingInactive("OtherThing"), nullptr);
+  auto fromCopy = e.Instantiate(*other, {}, Quat::Identity());
+  EXPECT_EQ(fromCopy->name(), "OtherThing");
+  EXPECT_EQ(fromCopy->GetComponent<Probe>()->record->value, 7);
 }
 
 TEST(Core, DestroyAtEndOfFrameAndGoneHandlesKeepLastValues) {

@@ -48,6 +48,12 @@ TEST(FormatNumber, Patterns) {
       {0.05, "0.#", "0.1"},  // 0.05 is 0.05000000000000000277 in binary: it rounds up
       {0.3f, "0.#", "0.3"},
       {12.0, "0.#", "12"},
+      // A negative value keeps its sign unless it shows as zero.
+      {-1.0f / 3.0f, "0.#", "-0.3"},
+      {-0.04f, "0.#", "0"},
+      {-0.4f, "0.0", "-0.4"},
+      {-0.04, "0.0", "0.0"},
+      {1.0, "0.0", "1.0"},
       // Fixed decimals, rounding at the exact binary value of the number.
       {1.005f, "0.00", "1.00"},  // the float 1.005f is 1.00499999523...
       {1.005, "0.00", "1.00"},   // so is the double 1.005 (1.00499999999999989...)

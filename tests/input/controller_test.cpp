@@ -120,6 +120,41 @@ TEST(TouchCamera, PinchZoomStepsByTruncationAndStopsAt100And60) {
   EXPECT_EQ(t.CameraPosition().x, 0.0f);
 }
 
+TEST(TouchCamera, APinchStepOfExactlyTheThresholdZoomsOnNeitherAxis) {
+  // The screen camera has 80 pixels per unit: 4 pixels are exactly the threshold of 0.05
+  // units, 5 pixels (0.0625) pass it and add 0.125 to the accumulator. Both axes alike, also
+  // where the camera's world units (x about -12.5) cannot hold the fingers' points exactly.
+  const struct {
+    const char* axis;
+    Vec2 step;
+  } axes[] = {{"x", {4.0f, 0.0f}}, {"y", {0.0f, 4.0f}}};
+  for (const auto& a : axes) {
+    Touch t;
+    t.Start();
+    ASSERT_EQ(t.c().UICamera->pixelsPerUnit, 80.0f);
+    Vec2 f1{84.0f, 290.0f};
+    t.e().input().Press(0, {40.0f, 250.0f});
+    t.e().input().Press(1, f1);
+    t.e().StepFixed(1);
+    ASSERT_TRUE(t.c().zoomTouch) << a.axis;
+    for (int i = 0; i < 3; ++i) {
+      f1 = f1 + a.step;
+      t.Move(f1, 1);
+      EXPECT_EQ(t.c().tempPPU, 40.0f) << a.axis << " step " << i;
+    }
+    f1 = f1 + a.step * 1.25f;
+    t.Move(f1, 1);
+    EXPECT_EQ(t.c().tempPPU, 40.125f) << a.axis;
+    // Narrowing by the threshold does nothing either; past it the accumulator falls back.
+    f1 = f1 - a.step;
+    t.Move(f1, 1);
+    EXPECT_EQ(t.c().tempPPU, 40.125f) << a.axis;
+    f1 = f1 - a.step * 1.25f;
+    t.Move(f1, 1);
+    EXPECT_EQ(t.c().tempPPU, 40.0f) << a.axis;
+  }
+}
+
 TEST(TouchCamera, BoundsWidenWithTheZoom) {
   Touch t;
   input::Controller& c = t.c();

@@ -216,12 +216,7 @@ TEST(TouchDialogs, NoClosesTheDialogAndYesRestartsTheStage) {
     EXPECT_FALSE(Shown(c.dialogs[d])) << d;
     EXPECT_TRUE(Shown(c.gameMenu));
   }
-  // The main menu is not a scene here: its yes changes nothing.
-  t.Tap(c.gameMenuButtons[1].get());
-  t.Tap(c.dialogButtons[4].get());
-  ExpectStopped(t);
-  EXPECT_TRUE(Shown(c.dialogs[2]));
-  t.Tap(c.dialogButtons[5].get());
+  // (The main menu's yes leaves the battle: TheMainMenusYesLeavesTheBattleForTheMenu.)
   // Restart: the stage loads again, at the chosen speed until its set-up pauses it.
   const match::IngameManager* before = &t.m();
   t.Tap(c.gameMenuButtons[3].get());
@@ -231,6 +226,20 @@ TEST(TouchDialogs, NoClosesTheDialogAndYesRestartsTheStage) {
   EXPECT_NE(&t.m(), before);
   EXPECT_EQ(t.e().activeScene(), "Ingame0");
   ExpectStopped(t);
+}
+
+TEST(TouchDialogs, TheMainMenusYesLeavesTheBattleForTheMenu) {
+  Touch t;
+  t.Start();
+  input::Controller& c = t.c();
+  t.Tap(c.settingButton.get());
+  t.Tap(c.gameMenuButtons[1].get());
+  ASSERT_TRUE(Shown(c.dialogs[2]));
+  t.Tap(c.dialogButtons[4].get());
+  t.e().StepFixed(2);
+  EXPECT_EQ(t.e().activeScene(), "MainMenu");
+  EXPECT_FALSE(core::G(t.e()).ingameManager.alive());
+  EXPECT_EQ(t.e().timeScale(), 1.0f);  // the menu's start
 }
 
 // ---- the end-of-run menus ----

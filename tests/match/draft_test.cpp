@@ -85,7 +85,9 @@ TEST(DraftTest, TheCardsAreCopiesOfTheMenuScreensCardsWhenItExists) {
   for (size_t r = 1; r < 5; ++r) EXPECT_FALSE(b.m().pickMenus[r]->activeSelf());
 
   // Without the menu's screen the scene's own cards are the cards.
-  SummonBattle alone(battle_test::Rules(0), 7, [](core::Global& g) { g.championPick = {}; });
+  SummonBattle alone;
+  alone.g().championPick = {};
+  alone.Load(battle_test::Rules(0).scene);
   EXPECT_EQ(Card(alone, summon_test::kBuldar).name(), "ChampionPick");
   EXPECT_EQ(Card(alone, summon_test::kBuldar).GetComponent<core::Index>()->IndexValue(),
             summon_test::kBuldar);

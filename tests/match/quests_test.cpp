@@ -176,8 +176,11 @@ TEST(Quests, EachPlacingFeatPaysOnceABattle) {
     const char* notice;
   };
   const Feat feats[] = {
+      {"PimboHouse3", "<color=#f8f>[핌보의 안식처] - 20골드 획득!</color>"},
       {"Delmok5", "<color=#f8f>[진혼곡] - 20골드 획득!</color>"},
+      {"GoldenClub4", "<color=#f8f>[근접 전투 지휘] - 20골드 획득!</color>"},
       {"Belvorn5", "<color=#f8f>[보르칸의 검] - 20골드 획득!</color>"},
+      {"GoldenKeg3", "<color=#f8f>[정글 전투 지휘] - 20골드 획득!</color>"},
   };
   int slot = 0;
   for (const Feat& f : feats) {
@@ -203,6 +206,7 @@ TEST(Quests, EachPlacingFeatPaysOnceABattle) {
   for (int32_t index : {-1, 0, 7, 13, 19, 20}) m.CheckAchievement(index);
   EXPECT_EQ(m.Gold(), gold);
   for (int i = 0; i < 8; ++i) EXPECT_FALSE(m.hiddenAchievement[static_cast<size_t>(i)]) << i;
+  for (int i = 8; i <= 12; ++i) EXPECT_TRUE(m.hiddenAchievement[static_cast<size_t>(i)]) << i;
 }
 
 TEST(Quests, NewChampionsReportTheirMilestoneOnlyWhenSignedIn) {

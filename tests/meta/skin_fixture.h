@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/draft.h"
 #include "content/skin_panel.h"
 #include "content/skins.h"
 #include "core/global.h"
@@ -33,6 +34,7 @@ struct SkinWorld {
     e = std::make_unique<engine::Engine>(o);
     e->trace().SetKeep(true);
     content::RegisterContent(*e);
+    content::PublishDraftTemplates(*e);  // as the main menu does
     auto data = std::make_shared<meta::DataSet>();
     engine::Random stamps(seed + 1);
     data->ResetData(stamps);

@@ -139,6 +139,21 @@ TEST(SkinRoulette, TheLimitIsReachedExactlyWhenEveryDrawableSkinIsOwned) {
   }
 }
 
+TEST(SkinRoulette, AKindWithoutNamesIsNeverDrawn) {
+  SkinWorld w(13, [](DataSet& d) { d.SetSkinCoin(5); });
+  // Only Serwen's variants keep their names.
+  for (size_t k = 0; k < w.panel->skins.size(); ++k)
+    if (k != 5) w.panel->skins[k]->skinNames.clear();
+  w.panel->OpenMenu();
+  for (int i = 0; i < 3; ++i) w.panel->RouletteButton();
+  EXPECT_NE(w.data().GetSkin(5, 1), 0);
+  EXPECT_NE(w.data().GetSkin(5, 2), 0);
+  EXPECT_EQ(w.panel->skinInfos.size(), 44u);  // the 42 tiles of the set-up and the two wins
+  // Nothing is left to draw: the third turn says so and keeps the coin.
+  EXPECT_TRUE(w.objects.maxSkinMenu->activeSelf());
+  EXPECT_EQ(w.data().SkinCoin(), 3);
+}
+
 // ---- the victory tile, the stamp and a record past the tiles ----
 
 TEST(SkinSetUp, TheVictoryTileIsShownFromLevelSixtyOnStageSlotForty) {
