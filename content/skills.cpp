@@ -7,6 +7,8 @@
 #include <string>
 
 #include "champions/champion_base.h"
+#include "champions/effect_skins.h"
+#include "champions/quiselle.h"
 #include "champions/roster.h"
 #include "champions/shot_classes.h"
 #include "champions/skill_shot.h"
@@ -17,6 +19,7 @@
 #include "content/scene_parts.h"
 #include "core/champion_kinds.h"
 #include "core/enemy_base.h"
+#include "core/skin_system.h"
 #include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "engine/json_table.h"
@@ -119,6 +122,53 @@ void Keep(engine::Engine& e, KindSkills& kind, core::Champion c, From field, con
 Template Effect(const std::string& name, const Reader& from, bool networked) {
   return BuildBurst(name, from.Text("sprite"), from.FloatAbove("length", 0.0f, kMaxLength),
                     networked);
+}
+
+// The part of kind `c`'s skin variants that holds field `f`; -1 when its variants have none.
+int32_t SkinPartOf(core::Champion c, core::SkinField f) {
+  const core::SkinFieldRow& row = core::SkinFields(core::KindOf(c).skinKind);
+  for (size_t p = 0; p < row.count; ++p)
+    if (row.fields[p] == f) return static_cast<int32_t>(p);
+  return -1;
+}
+
+// The skin field of a template field; the others are never replaced by a skin.
+std::optional<core::SkinField> SkinFieldOf(From f) {
+  switch (f) {
+    case From::Skill:
+      return core::SkinField::Skill;
+    case From::Ultimate:
+      return core::SkinField::Ultimate;
+    case From::SkillEffect:
+      return core::SkinField::SkillEffect;
+    case From::UltimateEffect:
+      return core::SkinField::UltimateEffect;
+    case From::UltimateEffect2:
+      return core::SkinField::UltimateEffect2;
+    default:
+      return std::nullopt;
+  }
+}
+
+int32_t SkinPartOf(core::Champion c, From f) {
+  const std::optional<core::SkinField> field = SkinFieldOf(f);
+  return field ? SkinPartOf(c, *field) : -1;
+}
+
+// An effect created for all players that re-dresses itself online with its owner's skin: the
+// entry's "skinPart", which must be `expected`, the value whose source mirrors the effect (-1:
+// the kind's skins have none).
+template <class Script>
+void ReadSkinPart(const Template& t, const Reader& from, core::Champion c, int32_t expected) {
+  const std::optional<Reader> at = from.Find("skinPart");
+  if (!at) return;
+  if (expected == -1) at->Fail("names a skin part, but the kind's skins hold none this mirrors");
+  if (!t->GetComponent<engine::NetworkView>())
+    at->Fail("needs a network identity: the effect is made locally");
+  const int32_t part = at->Int(0, 1000);
+  if (part != expected)
+    at->Fail("is not the skin part this effect mirrors, " + std::to_string(expected));
+  t->AddComponent<Script>().skinIndex = {core::ChampionIndex(c), part};
 }
 
 // A travelling effect: its sprite and its speed in units per tick; its owner removes it.
@@ -225,9 +275,10 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   if (hit && row.hitEffect == HitEffectAt::None) hit->Fail("is given for a placement of \"none\"");
   if (!hit && row.hitEffect != HitEffectAt::None) entry.Fail("lacks 'hit'");
   if (hit) {
-    hit->Exactly({"sprite", "length"});
+    hit->Only({"sprite", "length", "skinPart"});
     // Hit effects are created for all players, under the firing champion's index.
     Template flash = Effect(className + "Hit", *hit, true);
+    ReadSkinPart<champions::HitSkin>(flash, *hit, c, SkinPartOf(c, field));
     e.RegisterTemplate(core::NetworkName(*flash, c), flash);
     shot->hitEffect = engine::Handle<engine::GameObject>(flash);
   }
@@ -237,8 +288,13 @@ void ReadShot(engine::Engine& e, SkillTable& table, const Reader& entry) {
   if (hit2 && !second) hit2->Fail("'" + className + "' has no second hit effect");
   if (!hit2 && second) entry.Fail("lacks 'hit2'");
   if (hit2) {
-    hit2->Exactly({"sprite", "length"});
+    hit2->Only({"sprite", "length", "skinPart"});
     Template flash = Effect(className + "Hit2", *hit2, true);
+    // Only Quiselle's ultimate has a second hit effect a skin can dress, through its own value.
+    const bool dressable =
+        dynamic_cast<champions::QuiselleUltimate*>(shot) && SkinPartOf(c, field) == 2;
+    ReadSkinPart<champions::HitSkin>(flash, *hit2, c,
+                                     dressable ? champions::HitSkin::kQuiselleSecondHit : -1);
     e.RegisterTemplate(core::NetworkName(*flash, c), flash);
     *second = engine::Handle<engine::GameObject>(flash);
   }
@@ -259,13 +315,15 @@ void ReadEffect(engine::Engine& e, SkillTable& table, const Reader& entry) {
   const From field = fieldAt.Enum(kEffectFields);
   // A field the rows aim at an enemy is a travelling effect (a speed, no clip).
   const bool travels = kind.travels[FieldIndex(field)];
-  entry.Exactly({"champion", "field", "sprite", travels ? "speed" : "length"});
+  entry.Only({"champion", "field", "sprite", travels ? "speed" : "length", "skinPart"});
   std::string name = fieldAt.Text();
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   name = std::string(core::ChampionObjectName(c)) + name;
   const bool networked = kind.use[FieldIndex(field)] == Use::All;
-  Keep(e, kind, c, field, travels ? Travel(name, entry, networked) : Effect(name, entry, networked),
-       fieldAt);
+  Template t = travels ? Travel(name, entry, networked) : Effect(name, entry, networked);
+  Keep(e, kind, c, field, t, fieldAt);
+  // A skin's own effect: part `skinPart` of the owner's variant is a recoloured copy of it.
+  ReadSkinPart<champions::EffectSkin>(t, entry, c, SkinPartOf(c, field));
 }
 
 void Load(engine::Engine& e, SkillTable& table, const std::string& path) {

@@ -4,12 +4,16 @@
 #include <optional>
 #include <stdexcept>
 
+#include "champions/skill_shot.h"
+#include "champions/tobrin.h"
 #include "content/champions.h"
 #include "content/content.h"
 #include "content/draft.h"
 #include "content/scene_parts.h"
+#include "core/arrow_base.h"
 #include "core/champion_kinds.h"
 #include "core/global.h"
+#include "core/tobrin_mark.h"
 #include "core/tower_attack.h"
 #include "core/tower_base.h"
 #include "engine/animation.h"
@@ -225,9 +229,35 @@ struct Builder {
     auto copy =
         engine::Engine::CopyTemplate(original, original.name() + "Skin" + std::to_string(index));
     RecolourTree(*copy, book, suffix, l);
+    RecolourEffects(*copy, index, l, suffix);
     const bool networked = copy->GetComponent<engine::NetworkView>() != nullptr;
     e.RegisterTemplate(networked ? core::NetworkName(*copy, c) : copy->name(), copy);
     return Handle(copy);
+  }
+
+  // A recoloured copy of an effect that a part creates. It keeps the original's object name, so
+  // its network name: online every player makes it from the original, which re-dresses itself
+  // by its owner's choice from this copy (champions::HitSkin); offline the copy itself is made.
+  Handle Effect(const Handle& original, int32_t index, const Look& l, const std::string& suffix) {
+    if (!original) return original;
+    auto copy = engine::Engine::CopyTemplate(*original, original->name());
+    RecolourTree(*copy, book, suffix, l);
+    RecolourEffects(*copy, index, l, suffix);
+    e.RegisterTemplate(original->name() + "Skin" + std::to_string(index), copy);
+    return Handle(copy);
+  }
+
+  // The effects a part creates, recoloured with it: a projectile's hit effects and the mark
+  // Tobrin's skill leaves, with the mark's own.
+  void RecolourEffects(GameObject& o, int32_t index, const Look& l, const std::string& suffix) {
+    if (auto* shot = o.GetComponent<core::ArrowBase>())
+      shot->hitEffect = Effect(shot->hitEffect, index, l, suffix);
+    if (auto* shot = o.GetComponent<champions::SkillShot>())
+      if (Handle* second = shot->SecondHitEffect()) *second = Effect(*second, index, l, suffix);
+    if (auto* skill = o.GetComponent<champions::TobrinSkill>())
+      skill->mark = Effect(skill->mark, index, l, suffix);
+    if (auto* mark = o.GetComponent<core::TobrinMark>())
+      mark->hitEffect = Effect(mark->hitEffect, index, l, suffix);
   }
 
   Handle Marker(const core::TowerBase& lirien, int32_t index, const Look* l,

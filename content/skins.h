@@ -16,7 +16,10 @@
 //   - per variant the replacement templates of the kind's fields, copies of the kind's own with
 //     their sprites recoloured, registered as the originals are (under the network name when
 //     networked: "<object name>Skin<index>" and the champion index); Lirien's marker is a
-//     template with an animator and its ring, Korvel's voice an audio source;
+//     template with an animator and its ring, Korvel's voice an audio source; the effects a
+//     part creates (hit effects, Tobrin's mark and its flash) are recoloured copies too,
+//     registered as "<object name>Skin<index>" but keeping the original's object name, so that
+//     online they are made from the original and re-dress themselves (champions::HitSkin);
 //   - per named variant a roulette preview "SkinPreview<Kind><index>".
 // Variant 0 of every kind is the default look: its image and parts are the kind's own sprites,
 // controller and templates, so applying it restores the default.

@@ -131,28 +131,17 @@ void ArrowBase::Awake() {
 }
 
 void ArrowBase::Redress() {
-  // Re-dressing asks who owns the projectile: a local identity would always answer "this
-  // player", so only networked copies are re-dressed.
-  const auto* view = GetComponent<engine::NetworkView>();
-  if (!view || !view->isNetworked()) return;
-  // The owner's player index: 0 the room's first player, 1 the second.
-  const int owner = view->IsMine() != engine()->network().isMasterClient() ? 1 : 0;
-  const Battle* m = Manager();
-  const SkinSystem* skins = m ? m->skinSystem.get() : nullptr;
-  if (!skins) return;
-  const int32_t kind = skins->GetMatchIndex(skinIndex.x);
-  if (kind == -1) return;
-  const ChampParts* v = OwnersVariant(*m, owner, kind, "projectile re-dress");
+  int32_t kind = -1;
+  const ChampParts* v =
+      CopyOwnersVariant(Manager(), *this, skinIndex.x, "projectile re-dress", kind);
   if (!v) return;
-  if (skinIndex.y < 0 || static_cast<size_t>(skinIndex.y) >= v->parts.size() ||
-      !v->parts[static_cast<size_t>(skinIndex.y)]) {
+  const engine::GameObject* part = VariantPart(*v, skinIndex.y);
+  if (!part) {
     engine()->LogError("projectile re-dress: skin kind " + std::to_string(kind) + " has no part " +
                        std::to_string(skinIndex.y));
     return;
   }
-  const engine::GameObject& part = *v->parts[static_cast<size_t>(skinIndex.y)];
-  CopySpritesByPosition(gameObject(), part);
-  SwapController(gameObject(), part);
+  DressFrom(gameObject(), *part);
 }
 
 // ---- the plain projectile ----

@@ -30,4 +30,9 @@ bool SwapController(engine::GameObject& target, const engine::GameObject& source
   return true;
 }
 
+void DressFrom(engine::GameObject& target, const engine::GameObject& source) {
+  CopySpritesByPosition(target, source);
+  SwapController(target, source);
+}
+
 }  // namespace core

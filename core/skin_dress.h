@@ -18,4 +18,7 @@ void CopySpritesByPosition(engine::GameObject& target, const engine::GameObject&
 // one and the source's has a controller. Returns whether it was swapped.
 bool SwapController(engine::GameObject& target, const engine::GameObject& source);
 
+// Both: the sprites down to two levels, then the controller.
+void DressFrom(engine::GameObject& target, const engine::GameObject& source);
+
 }  // namespace core

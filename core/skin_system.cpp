@@ -2,6 +2,7 @@
 
 #include "core/battle.h"
 #include "core/skin_dress.h"
+#include "engine/network.h"
 #include "engine/render.h"
 
 namespace core {
@@ -102,6 +103,25 @@ const ChampParts* OwnersVariant(const Battle& battle, int owner, int32_t kind,
                               std::to_string(kind) +
                               ", which has no such variant; the template's look stays");
   return v;
+}
+
+const ChampParts* CopyOwnersVariant(const Battle* m, const engine::Component& copy,
+                                    int32_t champion, std::string_view what, int32_t& kind) {
+  kind = -1;
+  if (!m || !m->multi || champion == -1) return nullptr;
+  const auto* view = copy.GetComponent<engine::NetworkView>();
+  if (!view || !view->isNetworked()) return nullptr;
+  const int owner = OwnerIndex(view->IsMine(), copy.engine()->network().isMasterClient());
+  const SkinSystem* skins = m->skinSystem.get();
+  if (!skins) return nullptr;
+  kind = skins->GetMatchIndex(champion);
+  if (kind == -1) return nullptr;
+  return OwnersVariant(*m, owner, kind, what);
+}
+
+const engine::GameObject* VariantPart(const ChampParts& v, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= v.parts.size()) return nullptr;
+  return v.parts[static_cast<size_t>(index)].get();
 }
 
 const engine::GameObject* VariantControllerHolder(const ChampParts& v) {

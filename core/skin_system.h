@@ -92,6 +92,23 @@ const SkinFieldRow& SkinFields(int32_t kind);
 const ChampParts* OwnersVariant(const Battle& battle, int owner, int32_t kind,
                                 std::string_view what);
 
+// The player index of an object's owner from two flags: whether this player owns it and whether
+// this player is the master client. 0 is the room's first player, 1 the second.
+inline int OwnerIndex(bool mine, bool masterClient) {
+  return mine != masterClient ? 1 : 0;
+}
+
+// For a copy created online for all players: the variant of the skin kind of champion index
+// `champion` that the copy's owner chose (by `selectedSkin` of the battle `m`), and in `kind`
+// that skin kind. Null when there is nothing to dress: no two-player battle, a copy without a
+// networked identity (a local identity can't tell its owner), -1 or an index without a skin kind,
+// no skin table; or, logged and naming `what`, a choice that names no variant.
+const ChampParts* CopyOwnersVariant(const Battle* m, const engine::Component& copy,
+                                    int32_t champion, std::string_view what, int32_t& kind);
+
+// Part `index` of a variant's replacement templates; null when it has none there.
+const engine::GameObject* VariantPart(const ChampParts& v, int32_t index);
+
 // The object whose animator holds a variant's controller: the parent of its image.
 const engine::GameObject* VariantControllerHolder(const ChampParts& v);
 

@@ -83,7 +83,7 @@ bool TowerBase::IsMine() const {
 }
 
 int TowerBase::OwnerIndex() const {
-  return IsMine() != engine()->network().isMasterClient() ? 1 : 0;
+  return core::OwnerIndex(IsMine(), engine()->network().isMasterClient());
 }
 
 EnemyBase* TowerBase::TargetEnemy() const {

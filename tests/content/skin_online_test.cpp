@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/render.h"
+#include "tests/content/skin_phones.h"
 #include "tests/core/enemy_fixture.h"
 
 namespace {
@@ -22,31 +23,7 @@ using engine::GameObject;
 
 constexpr int32_t kSerwen = 5;  // skin kind and champion index
 
-struct TwoPhones {
-  enemy_test::Player host, guest;
-
-  TwoPhones() {
-    auto [a, b] = engine::MakeLoopbackPair();
-    host.e.network().SetTransport(std::move(a));
-    guest.e.network().SetTransport(std::move(b));
-    for (enemy_test::Player* p : {&host, &guest}) {
-      p->m->multi = true;
-      content::RegisterContent(p->e);
-      auto holder = engine::Engine::NewTemplate("SkinSystem");
-      core::SkinSystem& s = content::AddSkinSystem(p->e, *holder);
-      p->e.Adopt(holder);
-      p->m->skinSystem = engine::Handle<core::SkinSystem>(&s);
-    }
-  }
-  // Both phones hold both players' choices as the relay delivers them.
-  void Choose(int player, std::vector<std::pair<int32_t, int32_t>> choices, size_t size = 100) {
-    for (enemy_test::Player* p : {&host, &guest}) {
-      core::MaskedArray row(size);
-      row.ClearAll();
-      for (auto [kind, index] : choices) row.Set(static_cast<size_t>(kind), index);
-      p->m->selectedSkin[static_cast<size_t>(player)] = row;
-    }
-  }
+struct TwoPhones : SkinPhones {
   // A basic projectile of Serwen from the host, flying at a still enemy.
   void Shoot() {
     core::EnemyBase& foe = host.Spawn({0, 6, 0}, host.MakeEnemyTemplate("Still", 10000, 0.0f));
