@@ -138,6 +138,14 @@ void Load(engine::Engine& e, ItemTable& table, const std::string& path) {
   p.sortingOrder = pickup.Int("sortingOrder", -1000, 1000);
 
   std::vector<Template> templates;
+  // A table refused half-way lets go of the pickups built so far: each holds a handle to its
+  // own body, which would keep it in memory.
+  struct Unregistered {
+    std::vector<Template>& list;
+    ~Unregistered() {
+      for (const Template& t : list) engine::DropHandles(*t);
+    }
+  } unregistered{templates};
   const std::vector<Reader> rows = doc.At("items").Items(core::kItemCount, core::kItemCount);
   for (size_t k = 0; k < rows.size(); ++k)
     templates.push_back(BuildItem(rows[k], static_cast<int>(k), p));
@@ -173,6 +181,7 @@ void Load(engine::Engine& e, ItemTable& table, const std::string& path) {
     e.RegisterTemplate("Item" + std::to_string(k), templates[k]);
     table.templates.emplace_back(templates[k]);
   }
+  templates.clear();  // registered: the engine lets go of their handles when it goes
   e.RegisterTemplate(effect->name(), effect);
   table.sunfire = engine::Handle<GameObject>(effect);
 }

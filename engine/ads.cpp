@@ -87,27 +87,32 @@ void RewardedAd::LoadAd(const AdRequest& /*request*/, const std::string& unitId)
 
 void RewardedAd::AddRewardHandler(Handle<Component> owner, Handler handler) {
   if (!owner || !handler) return;
-  handlers_.push_back({std::move(owner), std::move(handler)});
+  handlers_.push_back({owner.shared(), owner.get(), std::move(handler)});
 }
 
 void RewardedAd::RemoveRewardHandlers(const Component* owner) {
   handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                 [owner](const Entry& h) { return h.owner.get() == owner; }),
+                                 [owner](const Entry& h) { return h.key == owner; }),
                   handlers_.end());
 }
 
 void RewardedAd::GiveReward() {
   // Handlers of gone owners leave first; a handler may add or remove handlers.
-  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                 [](const Entry& h) { return !h.owner.alive(); }),
-                  handlers_.end());
+  handlers_.erase(
+      std::remove_if(handlers_.begin(), handlers_.end(), [](const Entry& h) { return !h.alive(); }),
+      handlers_.end());
   const std::vector<Entry> now = handlers_;
   // Traced before the handlers run, so their consequences follow it in the trace.
   client_.TraceAd("reward", AdKind::Rewarded, unitId(),
                   ",\"handlers\":" + std::to_string(now.size()));
   const AdReward reward;
   for (const Entry& h : now)
-    if (h.owner.alive()) h.handler(*this, reward);
+    if (h.alive()) h.handler(*this, reward);
+}
+
+bool RewardedAd::Entry::alive() const {
+  const std::shared_ptr<Component> o = owner.lock();
+  return o && !IsGone(*o);
 }
 
 // ---- the client ----

@@ -99,6 +99,8 @@ class RewardedAd : public AdUnit {
   explicit RewardedAd(AdClient& client) : AdUnit(client, AdKind::Rewarded, "") {}
   void LoadAd(const AdRequest& request, const std::string& unitId);
   // A reward reaches `handler` while `owner` is alive; a gone owner's handler is never called.
+  // The ad does not keep the owner: an owner that holds the ad (and so its own handler) goes
+  // when the rest of the game lets it go.
   void AddRewardHandler(Handle<Component> owner, Handler handler);
   // Removes every handler of `owner`.
   void RemoveRewardHandlers(const Component* owner);
@@ -108,8 +110,10 @@ class RewardedAd : public AdUnit {
   friend class AdClient;
   void GiveReward();
   struct Entry {
-    Handle<Component> owner;
+    std::weak_ptr<Component> owner;
+    const Component* key = nullptr;  // for the removal by owner
     Handler handler;
+    bool alive() const;
   };
   std::vector<Entry> handlers_;
 };

@@ -46,26 +46,12 @@ Engine::~Engine() {
   animation_->DetachAll();
   for (auto& o : objects_) {
     o->engine_ = nullptr;
-    for (auto& c : o->components_) {
-      for (const TypeInfo* t = &c->Type(); t; t = t->base)
-        for (auto& f : t->fields)
-          if (f.drop) f.drop(*c);
-    }
+    for (auto& c : o->components_) DropHandles(*c);
   }
   // Templates hold handles too (a pickup's own body, a piece's own children): dropped here, so
   // that no template keeps itself alive once the engine is gone.
-  std::vector<GameObject*> stack;
   for (auto& entry : templates_)
-    if (entry.second) stack.push_back(entry.second.get());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    for (auto& c : o->components_)
-      for (const TypeInfo* t = &c->Type(); t; t = t->base)
-        for (auto& f : t->fields)
-          if (f.drop) f.drop(*c);
-    for (GameObject* ch : o->transform().children()) stack.push_back(ch);
-  }
+    if (entry.second) DropHandles(*entry.second);
   behaviours_.clear();
   pendingStart_.clear();
   objects_.clear();
@@ -255,14 +241,6 @@ void Engine::OnBehaviourEnabled(Behaviour& b, bool enabled) {
     DisableBehaviour(b);
   }
 }
-
-namespace {
-void DropHandles(Component& c) {
-  c.Type().ForEachField([&](const FieldInfo& f) {
-    if (f.drop) f.drop(c);
-  });
-}
-}  // namespace
 
 void Engine::RemoveComponentNow(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {

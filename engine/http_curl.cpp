@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
 #include "engine/http.h"
+#include "engine/numbers.h"
 
 namespace engine {
 
@@ -137,8 +139,10 @@ std::shared_ptr<const HttpRequest> Http::Get(std::string_view url, const HttpOpt
   t->request = request;
   t->easy = easy;
   t->cap = options.maxBodyBytes;
-  const long timeoutMs =
-      static_cast<long>(std::clamp(options.timeoutSeconds, 0.001f, 3600.0f) * 1000.0f);
+  // From the configuration: a time-out that is not a number takes the default.
+  const float seconds =
+      std::isnan(options.timeoutSeconds) ? HttpOptions{}.timeoutSeconds : options.timeoutSeconds;
+  const long timeoutMs = FloatToIntClamped(seconds * 1000.0f, 1, 3600 * 1000);
   curl_easy_setopt(easy, CURLOPT_URL, request->url_.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

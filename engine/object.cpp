@@ -1,6 +1,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -199,6 +200,22 @@ GameObject::~GameObject() {
   for (GameObject* c : transform_.children_) {
     c->transform_.parent_ = nullptr;
     c->transform_.Changed();
+  }
+}
+
+void DropHandles(Component& c) {
+  c.Type().ForEachField([&](const FieldInfo& f) {
+    if (f.drop) f.drop(c);
+  });
+}
+
+void DropHandles(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components()) DropHandles(*c);
+    for (GameObject* ch : o->transform().children()) stack.push_back(ch);
   }
 }
 

@@ -410,6 +410,14 @@ inline bool IsGone(const Component& c) {
   return c.gone();
 }
 
+// Lets go of every handle a component holds (through its field list).
+void DropHandles(Component& c);
+// The same for every component of `root` and its descendants. The engine does it for its
+// objects and registered templates when it goes; a template that is let go of any other way
+// (one of a table refused half-way) needs it too, or its handles into its own parts keep it
+// in memory.
+void DropHandles(GameObject& root);
+
 template <class T>
 Handle<T>::Handle(T* raw) {
   if (!raw) return;

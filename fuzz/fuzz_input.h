@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace fuzz {
 
@@ -44,6 +46,17 @@ inline std::string Write(const char* suffix, const uint8_t* data, size_t size) {
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// In an input of steps, the message at `at`: a two-byte length (little-endian), then that many
+// bytes (fewer at the input's end). False when not even the length is left.
+inline bool NextMessage(const uint8_t* data, size_t size, size_t& at, std::string_view& out) {
+  if (size - at < 2) return false;
+  const size_t length = data[at] | static_cast<size_t>(data[at + 1]) << 8;
+  at += 2;
+  out = Text(data + at, std::min(length, size - at));
+  at += out.size();
+  return true;
 }
 
 }  // namespace fuzz

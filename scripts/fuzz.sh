@@ -14,7 +14,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds=20
-jobs="$(nproc)"
+jobs="${RANDEF_JOBS:-$(nproc)}"
 build="$root/build-sanitize"
 while getopts "t:j:b:" opt; do
   case "$opt" in
@@ -38,7 +38,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 names=()
 for t in "${targets[@]}"; do names+=("fuzz_$t"); done
-cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
+cmake --build "$build" -j "$jobs" --target "${names[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -9,7 +9,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-sanitize}"
-jobs="$(nproc)"
+jobs="${RANDEF_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -24,13 +24,29 @@ cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
 # CTest runs each test alone; each test program is also run whole once, where one test's
 # replaced allocation functions or leftovers meet the others.
-pids=()
-for t in "$build"/tests/*_tests; do
-  "$t" --gtest_brief=1 >"$t.whole.log" 2>&1 & pids+=($!)
-done
+# At most `jobs` programs at once; `settle` waits for them all. A failure sets `status`.
 status=0
-for i in "${!pids[@]}"; do wait "${pids[$i]}" || { status=1; echo "sanitize: a test program failed when run whole:" >&2; }; done
+running=0
+limit() {
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+}
+settle() {
+  while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+  done
+}
+for t in "$build"/tests/*_tests; do
+  limit
+  "$t" --gtest_brief=1 >"$t.whole.log" 2>&1 &
+  running=$((running + 1))
+done
+settle
 if [ "$status" -ne 0 ]; then
+  echo "sanitize: a test program failed when run whole:" >&2
   grep -l -E "ERROR|FAILED|runtime error" "$build"/tests/*.whole.log | while read -r log; do
     echo "--- $log" >&2
     grep -m1 -A 20 -E "ERROR|FAILED|runtime error" "$log" >&2
@@ -77,10 +93,11 @@ play() {
   fi
   echo "sanitize: the game $name played to the stage's end"
 }
-pids=()
-play Ingame0 1 90000 & pids+=($!)
-play Ingame0 2 90000 & pids+=($!)
-play Ingame40 1 120000 & pids+=($!)
-status=0
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+for game in "Ingame0 1 90000" "Ingame0 2 90000" "Ingame40 1 120000"; do
+  limit
+  # shellcheck disable=SC2086
+  play $game &
+  running=$((running + 1))
+done
+settle
 exit "$status"

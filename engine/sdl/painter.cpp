@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/numbers.h"
 #include "engine/richtext.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/png_io.h"
@@ -24,7 +25,7 @@ constexpr size_t kShapeCacheSize = 600;
 constexpr uint64_t kTextCacheFrames = 60;
 
 Uint8 Channel(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  return static_cast<Uint8>(FloatToIntClamped(std::round(v * 255.0f), 0, 255));  // NaN: 0
 }
 SDL_Color ToSdl(Color c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
@@ -43,7 +44,7 @@ Vec2 Map(Vec2 local, Vec2 center, Vec2 axisX, Vec2 axisY) {
 
 // Segments for a curve of `radiusPx` screen units.
 int Segments(float radiusPx) {
-  return std::clamp(static_cast<int>(radiusPx / 2.0f), 12, 64);
+  return FloatToIntClamped(radiusPx / 2.0f, 12, 64);
 }
 
 void Ellipse(std::vector<Vec2>& out, Vec2 c, Vec2 half, float from, float to, int n) {
@@ -263,7 +264,7 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
   float wPx = ux * size.x, hPx = uy * size.y;
   if (!def) {
     FillPolygon(r_, ShapePolygon(SpriteShape::Rect, size, 0), center, axisX, axisY, kMissing);
-    DrawLabel("?", static_cast<int>(std::lround(0.6f * std::min(wPx, hPx))), center, {0, 0, 0, 1});
+    DrawLabel("?", FloatToInt(std::round(0.6f * std::min(wPx, hPx))), center, {0, 0, 0, 1});
     return;
   }
   if (!def->image.empty()) {
@@ -275,14 +276,13 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
   if (!DrawShape(*def, center, axisX, axisY, size, color))
     FillShape(r_, *def, center, axisX, axisY, size, color);
   if (label && !def->label.empty()) {
-    int px = static_cast<int>(std::lround(0.42f * std::min(wPx, hPx)));
+    int px = FloatToInt(std::round(0.42f * std::min(wPx, hPx)));
     // A label stays inside its shape: a longer one is drawn smaller.
     const float room = kLabelRoom * wPx;
     for (int tries = 0; px >= 6 && tries < 4; ++tries) {
       const TextTexture* t = TextRun(std::min(px, 256), def->label);
       if (!t->texture || static_cast<float>(t->w) <= room) break;
-      px = std::min(px - 1,
-                    static_cast<int>(static_cast<float>(px) * room / static_cast<float>(t->w)));
+      px = std::min(px - 1, FloatToInt(static_cast<float>(px) * room / static_cast<float>(t->w)));
     }
     if (px >= 6) DrawLabel(def->label, px, center, WithAlpha(def->labelColor, color.a));
   }
@@ -290,8 +290,8 @@ void Painter::DrawEntry(const SpriteDef* def, Vec2 center, Vec2 axisX, Vec2 axis
 
 const Painter::ShapeTexture* Painter::Shape(const SpriteDef& def, Vec2 sizePx, Color color,
                                             bool mirrorX, bool mirrorY) {
-  const int w = static_cast<int>(std::lround(sizePx.x));
-  const int h = static_cast<int>(std::lround(sizePx.y));
+  const int w = FloatToInt(std::round(sizePx.x));
+  const int h = FloatToInt(std::round(sizePx.y));
   if (w < 1 || h < 1 || w > 4 * kScreenHeight || h > 4 * kScreenHeight) return nullptr;
   SDL_Color c = ToSdl(color);
   ShapeKey key{&def,
@@ -558,13 +558,13 @@ int WidestWord(TTF_Font* f, const std::vector<RichLine>& lines) {
 }  // namespace
 
 void Painter::DrawText(const DrawItem& item) {
-  int px = static_cast<int>(std::lround(item.fontPx));
+  int px = FloatToInt(std::round(item.fontPx));
   if (px < 4 || item.color.a <= 0.0f) return;
   px = std::min(px, 256);
   TTF_Font* f = Fonts::Get().At(px);
   if (!f) return;
   std::vector<std::vector<RichSpan>> lines;
-  int box = static_cast<int>(item.boxWidth);
+  int box = FloatToInt(item.boxWidth);
   std::vector<RichLine> rich = ParseRichText(item.text);
   // In a box, lines break at blanks; a word wider than the box makes the text smaller until
   // it fits (a word that still does not fit at the smallest size breaks inside).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -44,8 +45,9 @@ struct Result {
 class RunnerTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two test runs on one machine (two build folders) apart.
     dir_ = fs::path(testing::TempDir()) /
-           ("randef_runner_" +
+           ("randef_runner_" + std::to_string(::getpid()) + "_" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

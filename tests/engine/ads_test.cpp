@@ -49,6 +49,39 @@ class Watcher : public engine::Behaviour {
   }
 };
 
+// A component that keeps the rewarded client, as a battle does.
+class AdHolder : public engine::Component {
+  RANDEF_COMPONENT(AdHolder, engine::Component)
+ public:
+  std::shared_ptr<engine::RewardedAd> ad;
+};
+
+// An owner holds the ad, the ad its handler: once the rest of the game lets the owner go, it
+// goes (the ad held it for ever, with everything it held), and its handler is never called.
+TEST(Ads, AHandlerDoesNotKeepItsOwner) {
+  auto e = NewEngine();
+  const auto& rewarded = engine::Ads(*e).Rewarded();
+  std::weak_ptr<engine::GameObject> kept;
+  int called = 0;
+  {
+    auto owner = Engine::NewTemplate("owner");
+    auto& holder = owner->AddComponent<AdHolder>();
+    holder.ad = rewarded;
+    rewarded->AddRewardHandler(
+        engine::Handle<engine::Component>(&holder),
+        [&](const engine::RewardedAd&, const engine::AdReward&) { ++called; });
+    kept = owner;
+  }
+  EXPECT_TRUE(kept.expired());
+  rewarded->LoadAd(AdRequest{}, "unit-r");
+  e->StepFixed(2);
+  ASSERT_TRUE(rewarded->Show());
+  e->StepFixed(200);
+  EXPECT_EQ(Lines(*e, "reward"), 1);
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(rewarded->handlerCount(), 0u);
+}
+
 TEST(Ads, LoadsAnswerInALaterFrameAsTheSettingSays) {
   struct Case {
     const char* setting;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -357,7 +358,8 @@ TEST(Animation, AnEventThatEndsOrChangesItsAnimatorStopsThePass) {
 }
 
 TEST(AnimationData, LoadsEveryPartOfTheFormat) {
-  auto dir = std::filesystem::temp_directory_path() / "randef_anim_test";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("randef_anim_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto path = (dir / "tower.json").string();
   std::ofstream(path) << R"([

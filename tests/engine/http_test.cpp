@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,6 +51,23 @@ TEST_F(HttpTest, AnswersKeepStatusAndBodyWhateverTheStatus) {
     EXPECT_EQ(r->status(), c.status);
     EXPECT_EQ(r->body(), c.body);
     EXPECT_EQ(http.pending(), 0u);
+  }
+}
+
+// The time-out comes from the configuration: one that is not a number, endless or past any
+// int takes a sound value and the request still runs (a NaN was converted as it was).
+TEST_F(HttpTest, ATimeOutOfAnyFloatStillAsks) {
+  for (float seconds :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+    SCOPED_TRACE(seconds);
+    LoopbackServer server(LoopbackServer::Answer(200, "ok"));
+    Http http;
+    HttpOptions o;
+    o.timeoutSeconds = seconds;
+    auto r = http.Get(server.Url(), o);
+    PollUntilDone(http, *r);
+    EXPECT_EQ(r->outcome(), Outcome::Answer) << r->error();
+    EXPECT_EQ(r->body(), "ok");
   }
 }
 

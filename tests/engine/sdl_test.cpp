@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/audio.h"
 #include "engine/capture.h"
@@ -205,6 +206,27 @@ TEST(Screenshot, TextsStayInsideTheirSpritesAndBoxes) {
   EXPECT_EQ(p.Count(0, 180, 720, 220, bright), 0);
   EXPECT_GT(p.Count(300, 1005, 420, 1035, bright), 50);  // two lines of 30 px
   EXPECT_GT(p.Count(300, 1045, 420, 1075, bright), 50);
+}
+
+// Sizes no scene means to have (a box or a scale past any int, or not a number) draw what can
+// be drawn and leave the rest of the picture alone; they were converted to int as they were.
+TEST(Screenshot, AbsurdSizesLeaveThePictureAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float v : {nan, 1e30f, -1e30f, 1e9f}) {
+    SCOPED_TRACE(v);
+    Engine e;
+    Cameras(e);
+    SpriteDef token = Def("token", SpriteShape::Circle, {0.1f, 0.1f, 0.4f, 1}, {0.6f, 0.6f});
+    token.label = "가나다";
+    e.render().SetSprites({token, Def("red", SpriteShape::Rect, {1, 0, 0, 1}, {1, 1})});
+    Sprite(e, "token", {0, 0, 0}).transform().SetLocalScale({v, v, 1});
+    Sprite(e, "token", {-2, 0, 0}).color.a = v;
+    ScreenText(e, "하나 둘 셋", {0, 400, 0}, 30).boxSize = {v, 0};
+    ScreenText(e, "하나", {0, -400, 0}, v);
+    Sprite(e, "red", {1, 2, 0});  // screen (460, 440)
+    Picture p(e);
+    EXPECT_TRUE(Near(p.At(460, 440), 255, 0, 0));
+  }
 }
 
 TEST(Screenshot, ABigPanelsOutlineIsThinAndStaysOnScreen) {
