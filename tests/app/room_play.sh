@@ -79,11 +79,11 @@ for who in host joiner; do
   n=$(grep -Ec "\"e\":\"create\",\"id\":[0-9]+,\"obj\":\"($kinds)\"" "$work/$who.jsonl" || true)
   [ "$n" -ge 4 ] || fail "$who: each other's champions ($n of at least 4)"
 done
-# The joiner quit; the host was told and sent to the main menu (asked for, while there is none).
+# The joiner quit; the host was told and sent to the main menu, which it reached: the last
+# scene it loaded.
 grep -q "플레이어 나감" "$work/host.err" || fail "the host did not see the joiner leave"
 grep -q "load MainMenu" "$work/host.err" || fail "the host did not ask for the main menu"
-if ! grep -q '"e":"scene".*"MainMenu"' "$work/host.jsonl"; then
-  grep -q "no scene named 'MainMenu'" "$work/host.err" || fail "the host reached no main menu"
-fi
+last=$(grep -o '"e":"scene","name":"[^"]*"' "$work/host.jsonl" | tail -n 1)
+[ "$last" = '"e":"scene","name":"MainMenu"' ] || fail "the host did not reach the main menu ($last)"
 expect host '"text":"다른 플레이어가 종료했습니다."' 1 "the notice of the joiner's leaving"
 echo "room_play: two games played two levels through randef-room on port $port"

@@ -373,25 +373,22 @@ TEST(TouchModes, ObstaclesAreClearedForTenGold) {
 }
 
 TEST(TouchModes, OnlineTheOtherPlayersChampionCannotBeSoldOrUpgraded) {
-  Touch host(touch_test::Rules(true)), guest(touch_test::Rules(true));
+  // Met in a room: the room flow starts the battle on both.
+  touch_test::MetInRoom room;
+  Touch& host = room.host;
+  Touch& guest = room.guest;
+  ASSERT_EQ(guest.m().roomPhase, match::IngameManager::RoomPhase::Playing);
   for (Touch* p : {&host, &guest})
     for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) p->m().PickChampion(k);
-  auto [a, b] = engine::MakeLoopbackPair();
-  host.e().network().SetTransport(std::move(a));
-  guest.e().network().SetTransport(std::move(b));
   host.e().network().Instantiate("Kestor1", {0.0f, -2.0f, -0.05f}, engine::Quat::Identity());
-  for (int i = 0; i < 3; ++i) {
-    host.e().StepFixed(1);
-    guest.e().StepFixed(1);
-  }
+  room.Frames(3);
   auto copies = guest.e().FindAll("Tower");
   ASSERT_EQ(copies.size(), 1u);
   core::TowerBase& theirs = *copies[0]->GetComponent<core::TowerBase>();
   ASSERT_FALSE(theirs.IsMine());
-  guest.Tap(guest.c().waitButton.get());
-  guest.m().gameOver = false;  // the room flow starts the battle
-  guest.c().waitMenu->SetActive(false);
   input::Controller& c = guest.c();
+  ASSERT_FALSE(c.waitMenu->activeSelf());
+  ASSERT_FALSE(guest.m().gameOver);
 
   guest.Tap(c.SellButton);
   const int32_t gold = guest.m().Gold();

@@ -59,7 +59,9 @@ TEST(TouchMenus, TheSettingsMenuPausesAloneAndResumesAtTheChosenSpeed) {
 }
 
 TEST(TouchMenus, OnlineNoMenuPausesAndTheWaitButtonOnlyTriesToMatch) {
-  Touch t(touch_test::Rules(true));
+  touch_test::AloneInRoom room;  // alone, it waits on the wait screen for another player
+  Touch& t = room.t;
+  ASSERT_EQ(t.m().roomPhase, match::IngameManager::RoomPhase::HostWaiting);
   for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) t.m().PickChampion(k);
   input::Controller& c = t.c();
   t.ClearTold();
@@ -166,7 +168,8 @@ TEST(TouchMenus, ALostRunStaysLostThroughTheMenus) {
   // Online the quest menu stays over the defeat that came while it was open; closing it
   // resumes nothing.
   {
-    Touch t(touch_test::Rules(true));
+    touch_test::AloneInRoom room;
+    Touch& t = room.t;
     for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) t.m().PickChampion(k);
     t.Tap(t.c().waitButton.get());
     t.m().gameOver = false;

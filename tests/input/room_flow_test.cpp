@@ -74,11 +74,9 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-// The main menu is not in this build: a load of it is refused and logged.
-bool AskedForMainMenu(engine::Engine& e) {
-  for (const std::string& line : Logs(e, true))
-    if (line.find("MainMenu") != std::string::npos) return true;
-  return false;
+// The road led back to the main menu: its scene is the active one.
+bool OnMainMenu(engine::Engine& e) {
+  return e.activeScene() == content::kMainMenuScene;
 }
 
 bool InterstitialShown(engine::Engine& e) {
@@ -370,8 +368,8 @@ TEST_F(Room, AKillOfTheJoinersDragonMonsterCountsForWhoStruck) {
   }
 }
 
-// Who leaves, when, and what the other sees: waiting on, or told and sent to the main menu
-// (asked for: the menu is not in this build), with the interstitial only from level 10.
+// Who leaves, when, and what the other sees: waiting on, or told and sent to the main menu,
+// with the interstitial only from level 10.
 TEST_F(Room, DeparturesAtEveryStage) {
   enum class When { Connecting, Matching, HostWaiting, Playing, DealOpen, DefeatScreen };
   enum class How { ExitButton, MainMenuDialog, Cut };
@@ -420,13 +418,16 @@ TEST_F(Room, DeparturesAtEveryStage) {
       ASSERT_TRUE(other->m().gameOverMenu->activeSelf());
     }
     if (other) other->ClearTold();
+    // Read through its handle: a road to the main menu takes the other's battle away.
+    const engine::Handle<IngameManager> otherBattle =
+        other ? other->battle() : engine::Handle<IngameManager>();
 
     switch (k.how) {
       case How::ExitButton:
         // The draft first: its cards cover the wait screen.
         for (int32_t kind : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) leaver.m().PickChampion(kind);
         leaver.Tap(leaver.m().exitButton.get());
-        EXPECT_TRUE(AskedForMainMenu(leaver.e()));
+        EXPECT_TRUE(OnMainMenu(leaver.e()));
         break;
       case How::MainMenuDialog:
         leaver.m().LeaveRoom();  // what the main-menu dialog's "yes" does first
@@ -448,14 +449,16 @@ TEST_F(Room, DeparturesAtEveryStage) {
     if (k.otherEnds) {
       EXPECT_TRUE(Has(other->Notices(), "다른 플레이어가 종료했습니다."));
       EXPECT_TRUE(Has(Logs(other->e()), "플레이어 나감"));
-      EXPECT_TRUE(AskedForMainMenu(other->e()));
+      EXPECT_TRUE(OnMainMenu(other->e()));
+      EXPECT_FALSE(otherBattle.alive());
       EXPECT_FALSE(other->e().network().online());
       EXPECT_EQ(InterstitialShown(other->e()), k.level >= 10);
-      EXPECT_EQ(other->m().roomPhase, Phase::Left);
+      EXPECT_EQ(otherBattle->roomPhase, Phase::Left);
     } else {
       EXPECT_EQ(other->m().roomPhase, Phase::HostWaiting);
       EXPECT_TRUE(other->Notices().empty());
-      EXPECT_FALSE(AskedForMainMenu(other->e()));
+      EXPECT_FALSE(OnMainMenu(other->e()));
+      EXPECT_TRUE(otherBattle.alive());
       EXPECT_TRUE(other->e().network().online());
     }
   }
@@ -499,7 +502,7 @@ TEST_F(Room, TheDealMeterRunsOnceInTheRoom) {
 }
 
 // The restart, main-menu and wait-screen exit rows leave the room and disconnect before they
-// load their scene (a stand-in main menu here); the other player is told.
+// load their scene; the other player is told.
 TEST_F(Room, TheMenuRowsLeaveTheRoomBeforeTheyLoad) {
   enum class Row { Restart, MainMenu, Exit };
   struct Case {
@@ -515,16 +518,9 @@ TEST_F(Room, TheMenuRowsLeaveTheRoomBeforeTheyLoad) {
     host.reset();
     guest.reset();
     server = std::make_unique<engine::LocalRoomServer>();
-    auto withMenu = [this](uint64_t seed) {
-      return std::make_unique<Touch>(
-          TwoPlayerRules(), Touch::Options(seed), [this](engine::Engine& e) {
-            e.RegisterScene("MainMenu", [](engine::Engine&) {});
-            e.network().roomLinks = [this] { return server->MakeLink(); };
-          });
-    };
-    host = withMenu(11);
+    host = Enter(11);
     if (k.row != Row::Exit) {
-      guest = withMenu(12);
+      guest = Enter(12);
       Frames(2);
       ASSERT_EQ(guest->m().roomPhase, Phase::Playing);
     }
@@ -677,16 +673,20 @@ TEST_F(Room, ABattleThatCannotMeetReturnsToTheMainMenu) {
     Touch t(TwoPlayerRules(), Touch::Options(5),
             [&](engine::Engine& e) { e.network().roomLinks = k.links; });
     t.e().StepFixed(1);
-    EXPECT_TRUE(AskedForMainMenu(t.e()));
-    EXPECT_EQ(t.m().roomPhase, Phase::Left);
+    EXPECT_TRUE(OnMainMenu(t.e()));
+    EXPECT_FALSE(t.battle().alive());
+    EXPECT_EQ(t.battle()->roomPhase, Phase::Left);
+    EXPECT_FALSE(t.e().network().online());
   }
   // Alone in its room, the host's connection goes: nobody came, so it is a failed creation.
   host = Enter(11);
   ASSERT_EQ(host->m().roomPhase, Phase::HostWaiting);
   server->Cut(1);
   Frames(2);
-  EXPECT_TRUE(AskedForMainMenu(host->e()));
-  EXPECT_EQ(host->m().roomPhase, Phase::Left);
+  EXPECT_TRUE(OnMainMenu(host->e()));
+  EXPECT_FALSE(host->battle().alive());
+  EXPECT_EQ(host->battle()->roomPhase, Phase::Left);
+  EXPECT_FALSE(host->e().network().online());
 }
 
 }  // namespace

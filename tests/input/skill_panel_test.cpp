@@ -110,12 +110,13 @@ TEST_F(SkillPanel, WithoutASelectionOrWithAGoneChampionATapChangesNothing) {
 }
 
 TEST(SkillPanelOnline, TheOtherPlayersChampionIsDescribedWithTheStatsItsOwnerStreams) {
-  Touch host(touch_test::Rules(true)), guest(touch_test::Rules(true));
+  // Met in a room: the room flow starts the battle on both.
+  touch_test::MetInRoom room;
+  Touch& host = room.host;
+  Touch& guest = room.guest;
+  ASSERT_EQ(guest.m().roomPhase, match::IngameManager::RoomPhase::Playing);
   for (Touch* p : {&host, &guest})
     for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) p->m().PickChampion(k);
-  auto [a, b] = engine::MakeLoopbackPair();
-  host.e().network().SetTransport(std::move(a));
-  guest.e().network().SetTransport(std::move(b));
   auto mine =
       host.e().network().Instantiate("Pimbo1", {0.0f, -2.0f, -0.05f}, engine::Quat::Identity());
   ASSERT_TRUE(mine);
@@ -126,17 +127,12 @@ TEST(SkillPanelOnline, TheOtherPlayersChampionIsDescribedWithTheStatsItsOwnerStr
   t.SetSynergyBossDamage(0);
   t.SetSynergySkillDamage(2);
   t.SetSpecialEffect(1);
-  for (int i = 0; i < 3; ++i) {
-    host.e().StepFixed(1);
-    guest.e().StepFixed(1);
-  }
+  room.Frames(3);
   auto copies = guest.e().FindAll("Tower");
   ASSERT_EQ(copies.size(), 1u);
   core::TowerBase& theirs = *copies[0]->GetComponent<core::TowerBase>();
   ASSERT_FALSE(theirs.IsMine());
-  guest.Tap(guest.c().waitButton.get());
-  guest.m().gameOver = false;  // the room flow starts the battle
-  guest.c().waitMenu->SetActive(false);
+  ASSERT_FALSE(guest.c().waitMenu->activeSelf());
   guest.Tap(guest.OnScreen(theirs.gameObject()));
   ASSERT_EQ(guest.c().SelectedTower(), &theirs.gameObject());
   guest.Tap(guest.c().iconButtons[5].get());

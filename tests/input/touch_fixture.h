@@ -19,6 +19,7 @@
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/room_client.h"
 #include "input/controller.h"
 #include "match/ingame_manager.h"
 #include "script_fixture.h"
@@ -59,12 +60,16 @@ class Touch {
     e.RegisterScene(rules.scene,
                     [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
     e.LoadSceneNow(rules.scene);
+    battle_ = engine::Handle<match::IngameManager>(match::ManagerOf(e));
     e.StepFixed(1);
   }
 
   engine::Engine& e() { return *engine_; }
   match::IngameManager& m() { return *match::ManagerOf(e()); }
   input::Controller& c() { return *e().FindComponent<input::Controller>(); }
+  // The battle's manager as the scene was built; its last values stay readable after a road
+  // out of the battle (the main menu) took it away.
+  const engine::Handle<match::IngameManager>& battle() const { return battle_; }
 
   // Drafts ten kinds and taps the wait screen's start button: the battle runs.
   void Start() {
@@ -142,6 +147,39 @@ class Touch {
 
  private:
   std::unique_ptr<engine::Engine> engine_;
+  engine::Handle<match::IngameManager> battle_;
+};
+
+// A `prepare` that gives the game its way to the in-process room server `server`: an online
+// battle connects there, so it stays up instead of returning to the main menu.
+inline std::function<void(engine::Engine&)> ThroughRoom(engine::LocalRoomServer& server) {
+  return [&server](engine::Engine& e) {
+    e.network().roomLinks = [&server] { return server.MakeLink(); };
+  };
+}
+
+// An online battle alone in a room of its own server: the host waiting on the wait screen.
+struct AloneInRoom {
+  std::unique_ptr<engine::LocalRoomServer> server = std::make_unique<engine::LocalRoomServer>();
+  Touch t;
+  explicit AloneInRoom(content::BattleRules rules = Rules(true), uint64_t seed = 7)
+      : t(rules, Touch::Options(seed), ThroughRoom(*server)) {}
+};
+
+// Two online battles met in a room: the host (1P) and the joiner (2P), both playing.
+struct MetInRoom {
+  std::unique_ptr<engine::LocalRoomServer> server = std::make_unique<engine::LocalRoomServer>();
+  Touch host;
+  Touch guest;
+  explicit MetInRoom(content::BattleRules rules = Rules(true))
+      : host(rules, Touch::Options(11), ThroughRoom(*server)),
+        guest(rules, Touch::Options(12), ThroughRoom(*server)) {
+    Frames(2);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      for (Touch* p : {&host, &guest}) p->e().StepFixed(1);
+  }
 };
 
 }  // namespace touch_test

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/game_services.h"
 #include "engine/render.h"
+#include "engine/room_client.h"
 #include "match/ingame_manager.h"
 #include "tests/match/summon_fixture.h"
 
@@ -36,8 +38,17 @@ content::BattleRules CardRules(bool multi = false) {
   return r;
 }
 
-struct Cards : SummonBattle {
-  explicit Cards(bool multi = false, uint64_t seed = 7) : SummonBattle(CardRules(multi), seed) {
+// The in-process room server an online battle connects to; a base, so that it outlives the
+// battle's links to it.
+struct RoomServer {
+  std::unique_ptr<engine::LocalRoomServer> server = std::make_unique<engine::LocalRoomServer>();
+};
+
+struct Cards : RoomServer, SummonBattle {
+  explicit Cards(bool multi = false, uint64_t seed = 7)
+      : SummonBattle(CardRules(multi), seed, {}, [this](engine::Engine& e) {
+          e.network().roomLinks = [this] { return server->MakeLink(); };
+        }) {
     Draft();
   }
   int32_t KindAt(int32_t i) {
@@ -188,9 +199,10 @@ TEST(CardDeal, AFirstTapReadsASecondTakesOnlyTheHighlightedCard) {
 }
 
 TEST(CardDeal, OnlineNothingPausesAndANewDealReplacesAnOpenOne) {
-  Cards c(true);
+  Cards c(true);  // alone in its room, waiting for another player
   auto& m = c.m();
-  m.gameOver = false;
+  ASSERT_EQ(m.roomPhase, match::IngameManager::RoomPhase::HostWaiting);
+  m.gameOver = false;  // the room flow starts the battle
   c.e().SetTimeScale(1.0f);
   m.StartCardSelect();
   EXPECT_FALSE(m.gameOver);

@@ -60,13 +60,17 @@ struct Told {
 
 class SummonBattle {
  public:
+  // `before` runs on the shared state before the scene loads, `prepare` on the engine (the way
+  // to a room server).
   explicit SummonBattle(content::BattleRules rules = battle_test::Rules(0), uint64_t seed = 7,
-                        const std::function<void(core::Global&)>& before = {})
+                        const std::function<void(core::Global&)>& before = {},
+                        const std::function<void(engine::Engine&)>& prepare = {})
       : engine_(std::make_unique<engine::Engine>(Options(seed))) {
     engine::Engine& e = *engine_;
     e.trace().SetKeep(true);
     content::RegisterContent(e);
     if (before) before(core::G(e));
+    if (prepare) prepare(e);
     e.RegisterScene(rules.scene,
                     [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
     Load(rules.scene);
