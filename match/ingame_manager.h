@@ -86,7 +86,7 @@ class IngameManager : public core::Battle {
   void OnPlayerLeft(int actor);
   // Leaves the room and disconnects from the room server (nothing when not connected).
   void LeaveRoom();
-  // Asks for the scene "MainMenu" (refused and logged while there is none).
+  // Loads the scene "MainMenu" at the end of the frame (refused and logged where there is none).
   void LoadMainMenu();
   // This player's half of the board: element `half` of the two-player holders becomes the
   // board, the highlights, the waiting area and the jungle spawn; the other half's slots and
