@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/content.h"
 #include "core/enemy_base.h"
 #include "core/tower_base.h"
@@ -24,7 +26,8 @@ using engine::GameObject;
 namespace {
 
 std::string TableError(const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / "randef_champions_test.json";
+  auto path = std::filesystem::temp_directory_path() /
+              ("randef_champions_test_" + std::to_string(::getpid()) + ".json");
   std::ofstream(path) << text;
   try {
     content::LoadChampionTable(path.string());

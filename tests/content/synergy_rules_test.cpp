@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/champions.h"
 #include "content/content.h"
 #include "core/tower_base.h"
@@ -93,7 +95,8 @@ std::string ErrorOf(const std::function<void(json&)>& edit) {
   std::ifstream in(content::ContentPath("synergy.json"));
   json doc = json::parse(in);
   edit(doc);
-  auto path = std::filesystem::temp_directory_path() / "randef_synergy_test.json";
+  auto path = std::filesystem::temp_directory_path() /
+              ("randef_synergy_test_" + std::to_string(::getpid()) + ".json");
   std::ofstream(path) << doc.dump();
   try {
     content::LoadSynergyRules(path.string());
