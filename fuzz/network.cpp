@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/global.h"
 #include "engine/engine.h"
 #include "engine/network.h"
+#include "engine/room_client.h"
 #include "fuzz_input.h"
 #include "match/ingame_manager.h"
 
@@ -24,24 +26,6 @@ using engine::NetMessage;
 using engine::Value;
 
 constexpr int kOther = 2;  // the other player's actor; the local one is 1, the master client
-
-// The local end of the room: what the local player sends is kept (its view ids are then
-// addressed); nothing arrives by it, since the fuzzer delivers every message itself.
-class Room : public engine::Transport {
- public:
-  explicit Room(std::vector<int>& ids) : ids_(ids) {}
-  void Send(const NetMessage& m) override {
-    if (m.kind == NetMessage::Kind::Create)
-      for (int k = 0; k < 4; ++k) ids_.push_back(m.viewId + k);
-  }
-  bool Receive(NetMessage&) override { return false; }
-  int localActor() const override { return 1; }
-  bool isMasterClient() const override { return true; }
-  int playerCount() const override { return 2; }
-
- private:
-  std::vector<int>& ids_;
-};
 
 float AnyFloat(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 3)) {
@@ -93,31 +77,55 @@ const T& Pick(const std::vector<T>& v, FuzzedDataProvider& in) {
   return v[in.ConsumeIntegralInRange<size_t>(0, v.size() - 1)];
 }
 
+// The local player's battle, met in an in-process room with a second game that then stands
+// still: the fuzzer speaks for that second game, delivering every message itself as the other
+// actor.
 struct Battle {
+  engine::LocalRoomServer server;
   engine::Engine e;
-  std::vector<int> ids;  // view ids seen: the local player's and the other's
+  engine::Engine other;
   std::vector<std::string> templates;
   int nextOther = 1;
 
-  Battle() : e(Options()) {
-    content::RegisterContent(e);
+  Battle() : e(Options(5)), other(Options(6)) {
     content::BattleRules rules = content::LoadBattleStages().at(0);
     rules.multi = true;
-    e.RegisterScene(rules.scene,
-                    [rules](engine::Engine& en) { content::BuildBattleScene(en, rules); });
-    e.network().SetTransport(std::make_unique<Room>(ids));
-    e.LoadSceneNow(rules.scene);
-    e.StepFixed(1);
+    using Phase = match::IngameManager::RoomPhase;
+    // The host first, until it waits in its room; then the other joins it.
+    for (engine::Engine* en : {&e, &other}) {
+      content::RegisterContent(*en);
+      en->RegisterScene(rules.scene,
+                        [rules](engine::Engine& g) { content::BuildBattleScene(g, rules); });
+      en->network().roomLinks = [this] { return server.MakeLink(); };
+      en->LoadSceneNow(rules.scene);
+      const Phase until = en == &e ? Phase::HostWaiting : Phase::Playing;
+      for (int i = 0; i < 10 && alive() && m().roomPhase != until; ++i) {
+        e.StepFixed(1);
+        if (en == &other) other.StepFixed(1);
+      }
+    }
+    if (!alive() || m().roomPhase != Phase::Playing) std::abort();  // the set-up itself broke
     for (int32_t k : {0, 1, 11, 12, 4, 10, 5, 7, 2, 6}) m().PickChampion(k);
-    m().gameOver = false;
     for (const auto& [name, t] : e.templates()) templates.push_back(name);
+    RefreshIds();
   }
-  static engine::EngineOptions Options() {
+  static engine::EngineOptions Options(uint64_t seed) {
     engine::EngineOptions o;
-    o.seed = 5;
+    o.seed = seed;
     return o;
   }
+  bool alive() { return match::ManagerOf(e) != nullptr; }
   match::IngameManager& m() { return *match::ManagerOf(e); }
+
+  // The live view ids of both players (the battle's first few thousand of each).
+  std::vector<int> ids;
+  void RefreshIds() {
+    ids.clear();
+    for (int actor : {1, kOther})
+      for (int k = 1; k < 4000; ++k)
+        if (e.network().FindView(actor * engine::Network::kViewIdsPerActor + k))
+          ids.push_back(actor * engine::Network::kViewIdsPerActor + k);
+  }
 
   int AnyView(FuzzedDataProvider& in) {
     if (!ids.empty() && in.ConsumeIntegralInRange(0, 7) != 0) return Pick(ids, in);
@@ -140,8 +148,8 @@ struct Battle {
         msg.position = engine::Vec3(AnyFloat(in), AnyFloat(in), AnyFloat(in));
         msg.rotation = engine::Quat{0, 0, 0, 1};
         if (e.network().Deliver(msg)) {
-          for (int k = 0; k < 4; ++k) ids.push_back(msg.viewId + k);
           nextOther += 4;
+          RefreshIds();
         }
         return;
       }
@@ -197,12 +205,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   Battle b;
   int frames = 0;
-  while (in.remaining_bytes() > 0 && frames < 150) {
+  while (in.remaining_bytes() > 0 && frames < 150 && b.alive()) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0: {
         int n = in.ConsumeIntegralInRange(1, 30);
         b.e.StepFixed(n);
         frames += n;
+        if (b.alive()) b.RefreshIds();
         break;
       }
       case 1:
