@@ -88,7 +88,9 @@ TEST(Champions, AMalformedTableFailsNamingTheEntry) {
   };
   for (const auto& c : cases) {
     std::string error = TableError(c.text);
-    EXPECT_NE(error.find("randef_champions_test.json"), std::string::npos) << c.text;
+    EXPECT_NE(error.find("randef_champions_test_" + std::to_string(::getpid()) + ".json"),
+              std::string::npos)
+        << c.text;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }

@@ -151,7 +151,9 @@ TEST(SynergyTable, ADamagedTableFailsNamingTheFileAndTheValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string error = ErrorOf(c.edit);
-    EXPECT_NE(error.find("randef_synergy_test.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("randef_synergy_test_" + std::to_string(::getpid()) + ".json"),
+              std::string::npos)
+        << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
   EXPECT_EQ(ErrorOf([](json&) {}), "");
