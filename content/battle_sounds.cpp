@@ -62,11 +62,7 @@ void BuildSounds(const Layout& l, GameObject& root, match::IngameManager& m) {
   // No extra battle sound in these stages: `pangpangSound` stays absent.
 
   GameObject& holderObject = Child(root, "SoundObject");
-  auto& holder = holderObject.AddComponent<core::SoundObject>();
-  for (const std::string& clip : l.championSounds)
-    holder.championSounds.push_back(
-        clip.empty() ? match::IngameManager::Sound()
-                     : H(AddSound(Child(holderObject, "championSound"), {clip, l.championVolume})));
+  auto& holder = parts::AddChampionVoices(holderObject, l.championSounds, l.championVolume);
   for (const std::string& clip : l.jungleSounds)
     holder.jungleSounds.push_back(
         H(AddSound(Child(holderObject, "jungleSound"), {clip, l.jungleVolume})));
@@ -92,10 +88,7 @@ Area ReadSounds(const Reader& doc) {
   attack.Int("count", kAttackSounds, kAttackSounds);
   l.attackSound = {attack.Text("clip"), attack.Float("volume", 0.0f, 1.0f)};
   for (const char* name : kNamed) l.namedSounds.emplace_back(name, ReadSound(sounds.At(name)));
-  // One entry per champion index: a clip, or null where a kind has none.
-  for (const Reader& voice :
-       sounds.At("championSounds").Items(core::kChampCount, core::kChampCount))
-    l.championSounds.push_back(voice.IsNull() ? std::string() : voice.Text());
+  l.championSounds = parts::ReadChampionVoices(sounds.At("championSounds"));
   l.championVolume = sounds.Float("championVolume", 0.0f, 1.0f);
   l.jungleSounds = sounds.Strings("jungleSounds");
   l.jungleVolume = sounds.Float("jungleVolume", 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 #include "core/board_pieces.h"
 #include "core/enums.h"
 #include "core/global.h"
+#include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/json_table.h"
 #include "engine/physics.h"
@@ -67,9 +68,23 @@ std::string FigureSprite(const engine::Engine& e, core::Champion c) {
 
 namespace {
 
+// A champion's picture on `o`: child 0 "Body" holds it as a piece's body holds it (its token,
+// larger and without the token's name label), and `o` carries an animator with the piece's
+// controller, so that a skin dresses both alike. The figure, not the body, is enlarged: a
+// variant's controller sways the body's scale.
+void AddFigure(const engine::Engine& e, GameObject& o, core::Champion c, engine::Vec3 at,
+               int order) {
+  const GameObject* piece = e.GetTemplate(ChampionObjectName(c) + std::string("1"));
+  const auto* own = piece ? piece->GetComponent<engine::Animator>() : nullptr;
+  auto& animator = o.AddComponent<engine::Animator>();
+  if (own && own->controller()) animator.SetController(own->controller());
+  GameObject& figure = Child(Child(o, "Body", at), "Figure");
+  figure.transform().SetLocalScale({kFigureScale, kFigureScale, 1.0f});
+  AddSprite(figure, FigureSprite(e, c), order).showLabel = false;
+}
+
 // A tappable champion card of roster position `position`: its frame, the champion's picture
-// (its piece's token, larger and without the token's name label) and name, and its plain
-// `Index` (masked when a copy is created).
+// and name, and its plain `Index` (masked when a copy is created).
 std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& name, int position,
                                     const std::string& frame, engine::Vec2 size, int order) {
   auto card = NewRoot(name, {}, 0.0f);
@@ -77,10 +92,7 @@ std::shared_ptr<GameObject> NewCard(const engine::Engine& e, const std::string& 
   card->AddComponent<engine::BoxCollider2D>().size = size;
   card->AddComponent<core::Index>().index.SetStored(position);
   const core::Champion c = core::ChampionFromIndex(match::RosterChampionIndex(position));
-  // Child 0 holds the picture as a piece's body holds it, so that a skin dresses both alike.
-  GameObject& body = Child(*card, "Body", {0.0f, 0.15f * size.y, 0.0f});
-  body.transform().SetLocalScale({kFigureScale, kFigureScale, 1.0f});
-  AddSprite(Child(body, "Figure"), FigureSprite(e, c), order + 1).showLabel = false;
+  AddFigure(e, *card, c, {0.0f, 0.15f * size.y, 0.0f}, order + 1);
   AddLabel(Child(*card, "Name", {0.0f, -0.33f * size.y, 0.0f}), core::ChampionName(c),
            18.0f * size.x, order + 2);
   return card;
@@ -111,6 +123,18 @@ std::shared_ptr<GameObject> BuildDraftScreen(const engine::Engine& e, const Draf
     if (panels) panels->push_back(&panel);
   }
   return screen;
+}
+
+// The menu's champion pictures by roster position: the cards' picture alone.
+std::vector<std::shared_ptr<GameObject>> BuildMenuPictures(const engine::Engine& e) {
+  std::vector<std::shared_ptr<GameObject>> pictures;
+  for (int k = 0; k < match::kRosterSize; ++k) {
+    auto picture = NewRoot("ChampionMenu", {}, 0.0f);
+    AddFigure(e, *picture, core::ChampionFromIndex(match::RosterChampionIndex(k)), {},
+              kDraftOrder + 1);
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
 }
 
 // Gold-champion choice cards by champion index; kinds without skins have none.
@@ -183,6 +207,9 @@ void RegisterDraftContent(engine::Engine& e) {
   }
   t.screen = BuildDraftScreen(e, d, nullptr);
   t.championPick = t.screen->handle();
+  t.pictures = BuildMenuPictures(e);
+  t.championMenus.clear();
+  for (const auto& p : t.pictures) t.championMenus.push_back(p->handle());
 }
 
 const DraftTemplates& GetDraftTemplates(engine::Engine& e) {
@@ -193,6 +220,7 @@ void PublishDraftTemplates(engine::Engine& e) {
   const DraftTemplates& t = GetDraftTemplates(e);
   core::Global& g = core::G(e);
   g.champions = t.champions;
+  g.championMenus = t.championMenus;
   g.championPick = t.championPick;
 }
 

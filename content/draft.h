@@ -2,9 +2,11 @@
 //
 // At content registration (after the champion templates) the menu's templates are gathered: the
 // registered champion templates, five grades per roster position in skin-kind order, the
-// special templates, and the draft screen that the battle copies its cards from (a template,
-// never in a scene, so its cards are masked once, by each copy). The main menu publishes them
-// as `Global.champions` and `Global.championPick`; a battle that no menu came before (a run
+// special templates, the draft screen that the battle copies its cards from (a template,
+// never in a scene, so its cards are masked once, by each copy), and the menu's champion
+// pictures (templates too, one per roster position, with the cards' picture tree: an animator
+// and child 0 "Body" holding the sprites). The main menu publishes them as `Global.champions`,
+// `Global.championPick` and `Global.championMenus`; a battle that no menu came before (a run
 // that starts in a battle) publishes them itself.
 //
 // In every battle scene: the draft screen (five panels, one per lane, the first shown), the
@@ -55,17 +57,20 @@ DraftData LoadDraftData();
 
 // The menu's templates of an engine (see the head of this file).
 struct DraftTemplates {
-  std::vector<engine::Handle<engine::GameObject>> champions;     // 5 per roster position
-  std::vector<engine::Handle<engine::GameObject>> hiddenTowers;  // the six special templates
-  engine::Handle<engine::GameObject> championPick;               // the draft screen
-  std::shared_ptr<engine::GameObject> screen;                    // keeps the draft screen
+  std::vector<engine::Handle<engine::GameObject>> champions;      // 5 per roster position
+  std::vector<engine::Handle<engine::GameObject>> hiddenTowers;   // the six special templates
+  engine::Handle<engine::GameObject> championPick;                // the draft screen
+  std::shared_ptr<engine::GameObject> screen;                     // keeps the draft screen
+  std::vector<engine::Handle<engine::GameObject>> championMenus;  // by roster position
+  std::vector<std::shared_ptr<engine::GameObject>> pictures;      // keeps them
 };
 
 // Gathers the menu's templates. Throws when a champion template or a special template is not
 // registered.
 void RegisterDraftContent(engine::Engine& e);
 const DraftTemplates& GetDraftTemplates(engine::Engine& e);
-// Publishes them as `Global.champions` and `Global.championPick`, as the main menu does.
+// Publishes them as `Global.champions`, `Global.championPick` and `Global.championMenus`, as
+// the main menu does.
 void PublishDraftTemplates(engine::Engine& e);
 
 // Builds the battle scene's draft, gold-champion and automatic-merge objects for `m` and

@@ -22,6 +22,7 @@
 #include "core/battle_holders.h"
 #include "core/board_pieces.h"
 #include "core/champion_kinds.h"
+#include "core/skin_system.h"
 #include "engine/animation_data.h"
 #include "engine/audio.h"
 #include "engine/config.h"
@@ -281,7 +282,7 @@ void Builder::BuildScreen(GameObject& root) {
   menu_->masteryButton = Button(root, "MasteryButton", bar.At("mastery"), 10).handle();
 
   const Reader sounds = doc_.At("sounds");
-  sounds.Exactly({"buttonSound", "successSound", "failSound"});
+  sounds.Exactly({"buttonSound", "successSound", "failSound", "championSounds", "championVolume"});
   GameObject& holder = Child(root, "Sounds");
   for (auto [name, field] : {std::pair{"buttonSound", &menu_->buttonSound},
                              std::pair{"successSound", &menu_->successSound},
@@ -293,6 +294,21 @@ void Builder::BuildScreen(GameObject& root) {
     source.volume = s.Float("volume", 0.0f, 1.0f);
     *field = H(source);
   }
+  // The sound holder: the voices a skin may change.
+  const Reader voices = sounds.At("championSounds");
+  const std::vector<std::string> clips = parts::ReadChampionVoices(voices);
+  for (int32_t kind = 0; kind < core::kTileSkinKind; ++kind) {
+    const core::SkinFieldRow& row = core::SkinFields(kind);
+    for (size_t p = 0; p < row.count; ++p)
+      if (row.fields[p] == core::SkinField::Voice &&
+          clips[static_cast<size_t>(core::ChampionIndex(core::KindOfSkinKind(kind)->champ))]
+              .empty())
+        voices.Fail("the voice of skin kind " + std::to_string(kind) +
+                    "'s champion is missing; its skins change it");
+  }
+  GameObject& voiceHolder = Child(root, "SoundObject");
+  parts::AddChampionVoices(voiceHolder, clips, sounds.Float("championVolume", 0.0f, 1.0f));
+  menu_->soundObject = voiceHolder.handle();
 }
 
 void Builder::BuildStart(GameObject& root) {
@@ -667,6 +683,7 @@ void Builder::BuildTemplates() {
   const DraftTemplates& t = GetDraftTemplates(e_);
   menu_->champions = t.champions;
   menu_->champPick = t.championPick;
+  menu_->champMenus = t.championMenus;
   auto holder = NewRoot("ChampionObject");
   auto& champions = holder->AddComponent<core::ChampionObject>();
   champions.hiddenTowers = t.hiddenTowers;

@@ -3,7 +3,11 @@
 #include <memory>
 #include <utility>
 
+#include "core/battle_holders.h"
+#include "core/enums.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/json_table.h"
 #include "engine/object.h"
 #include "engine/render.h"
 
@@ -35,6 +39,29 @@ engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float
   t.sortingOrder = order;
   t.SetText(text);
   return t;
+}
+
+std::vector<std::string> ReadChampionVoices(const engine::table::Reader& list) {
+  std::vector<std::string> clips;
+  for (const engine::table::Reader& voice : list.Items(core::kChampCount, core::kChampCount))
+    clips.push_back(voice.IsNull() ? std::string() : voice.Text());
+  return clips;
+}
+
+core::SoundObject& AddChampionVoices(engine::GameObject& holder,
+                                     const std::vector<std::string>& clips, float volume) {
+  auto& sounds = holder.AddComponent<core::SoundObject>();
+  for (const std::string& clip : clips) {
+    if (clip.empty()) {
+      sounds.championSounds.emplace_back();
+      continue;
+    }
+    auto& source = Child(holder, "championSound").AddComponent<engine::AudioSource>();
+    source.clip = clip;
+    source.volume = volume;
+    sounds.championSounds.push_back(H(source));
+  }
+  return sounds;
 }
 
 }  // namespace content::parts

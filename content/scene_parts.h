@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -11,7 +12,14 @@ namespace engine {
 class GameObject;
 class SpriteRenderer;
 class TextMesh;
+namespace table {
+class Reader;
+}  // namespace table
 }  // namespace engine
+
+namespace core {
+class SoundObject;
+}  // namespace core
 
 namespace content::parts {
 
@@ -28,6 +36,14 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& o, std::string sprite, int
 // sorting order `order`.
 engine::TextMesh& AddLabel(engine::GameObject& o, const std::string& text, float fontSize,
                            int order);
+
+// The champions' voices of a sound holder: a list with one clip per champion index, null where
+// a kind has none.
+std::vector<std::string> ReadChampionVoices(const engine::table::Reader& list);
+// Adds a SoundObject to `holder` whose `championSounds` holds one source per clip, each a child
+// "championSound" at `volume`, and an empty element where the clip is "".
+core::SoundObject& AddChampionVoices(engine::GameObject& holder,
+                                     const std::vector<std::string>& clips, float volume);
 
 // A handle to a component.
 template <class T>

@@ -1,14 +1,14 @@
 // The main menu: the one script of the scene "MainMenu".
 //
-// At creation it shows the version, publishes the champion templates and the draft screen to
-// the shared state, masks the templates once and applies the stored "Sound" and "Volume". When
-// the scene starts it loads the player record where no splash did, loads and checks the mastery
-// record, and unlocks the stage and infinite tiles from the best levels. Each frame it turns a
-// tap (the mouse, or touch 0: a press and a release on the same object) and the back key into
-// the menu's actions: stage pages and infinite mode, the stage and difficulty choice, a battle
-// start through the store-version check and "Loading", help and patch-note pages, the review
-// prompt, links, the game-services screens, a skin coin for a rewarded video, and the mastery
-// menu.
+// At creation it shows the version, publishes the champion templates, the draft screen, the
+// champion pictures and the sound holder to the shared state, masks the templates once and applies
+// the stored "Sound" and "Volume". When the scene starts it loads the player record where no splash
+// did, loads and checks the mastery record, and unlocks the stage and infinite tiles from the best
+// levels. Each frame it turns a tap (the mouse, or touch 0: a press and a release on the same
+// object) and the back key into the menu's actions: stage pages and infinite mode, the stage and
+// difficulty choice, a battle start through the store-version check and "Loading", help and
+// patch-note pages, the review prompt, links, the game-services screens, a skin coin for a rewarded
+// video, and the mastery menu.
 //
 // Page turning: a page's contents sit under a parent scaled 1/100, pages 720 of its units apart,
 // so a shift by `helpVector` (-7.2 world units) is one page and a wrap places the contents at

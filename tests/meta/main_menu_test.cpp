@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "content/skins.h"
+#include "core/battle_holders.h"
 #include "core/drop_item.h"
 #include "core/item.h"
 #include "core/tower_base.h"
@@ -17,6 +19,7 @@
 #include "engine/app.h"
 #include "engine/files.h"
 #include "menu_fixture.h"
+#include "meta/skin_panel.h"
 
 namespace {
 
@@ -515,6 +518,9 @@ TEST(MainMenu, ItsCreationPublishesTheTemplatesMasksThemOnceAndShowsTheVersion) 
   ASSERT_EQ(w.g().champions.size(), 100u);  // five grades of twenty kinds
   EXPECT_EQ(w.g().champions, m.champions);
   EXPECT_TRUE(engine::Same(w.g().championPick, m.champPick.get()));
+  ASSERT_EQ(w.g().championMenus.size(), 20u);  // one picture a skin kind
+  EXPECT_EQ(w.g().championMenus, m.champMenus);
+  EXPECT_TRUE(engine::Same(w.g().soundObject, m.soundObject.get()));
   EXPECT_EQ(tower->Damage(), plain);
   for (const auto& t : m.championObject->hiddenTowers)
     EXPECT_GE(t->GetComponent<core::TowerBase>()->Damage(), 0) << t->name();
@@ -523,6 +529,35 @@ TEST(MainMenu, ItsCreationPublishesTheTemplatesMasksThemOnceAndShowsTheVersion) 
   // A second menu start leaves them as they are.
   w.Open();
   EXPECT_EQ(tower->Damage(), plain);
+}
+
+TEST(MainMenu, KorvelsVoiceSkinChangesHisVoiceInTheMenusSoundHolderAndTheDefaultRestoresIt) {
+  MenuWorld w;
+  w.Record({});
+  w.Open();
+  const auto* holder = w.g().soundObject->GetComponent<core::SoundObject>();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(holder->championSounds.size(), static_cast<size_t>(core::kChampCount));
+  EXPECT_FALSE(holder->championSounds[13]);  // a kind without a voice
+  const engine::AudioSource& korvel = *holder->championSounds[11];
+  const engine::AudioSource& hubbok = *holder->championSounds[0];
+  const std::string own = korvel.clip;
+  const auto& variants = content::RegisterSkins(*w.e).parts[11].championParts;
+  EXPECT_EQ(variants[0].parts[3]->GetComponent<engine::AudioSource>()->clip, own);
+  meta::DataSet& d = *w.g().data;
+  for (int32_t index : {1, 2, 0}) {
+    SCOPED_TRACE(index);
+    if (index != 0) d.SetSkin(11, index, 50 + index);
+    d.SetCurrentSkin(11, index);
+    w.m().skins->ApplySkin(11);
+    const std::string& voice =
+        variants[static_cast<size_t>(index)].parts[3]->GetComponent<engine::AudioSource>()->clip;
+    EXPECT_EQ(korvel.clip, voice);
+    if (index != 0) {
+      EXPECT_NE(voice, own);
+    }
+    EXPECT_EQ(hubbok.clip, own);  // the other voices stay
+  }
 }
 
 // ---- content faults ----
@@ -560,6 +595,20 @@ TEST(MainMenuContent, TileCountsPastThePlayerRecordFailAtStartUpNamingTheContent
       EXPECT_NE(what.find(c.pointer), std::string::npos) << what;
       EXPECT_NE(what.find("at most"), std::string::npos) << what;
     }
+  }
+}
+
+TEST(MainMenuContent, AMissingVoiceThatASkinChangesFailsAtStartUp) {
+  MenuWorld w;
+  const std::string path =
+      MenuFileWith(w.dir, [](nlohmann::json& j) { j["sounds"]["championSounds"][11] = nullptr; });
+  try {
+    content::RegisterMainMenuFrom(*w.e, path);
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("/sounds/championSounds"), std::string::npos) << what;
+    EXPECT_NE(what.find("skin kind 11"), std::string::npos) << what;
   }
 }
 

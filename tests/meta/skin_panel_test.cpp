@@ -274,7 +274,7 @@ const std::string& SpriteAt(const GameObject& root, std::initializer_list<int> p
   return o->GetComponent<engine::SpriteRenderer>()->sprite;
 }
 
-TEST(SkinApplication, EachKindsVariantWritesItsFieldsBodyControllerAndDraftCard) {
+TEST(SkinApplication, EachKindsVariantWritesItsFieldsBodyControllerDraftCardAndMenuPicture) {
   SkinWorld w(7, [](DataSet& d) {
     for (int32_t k = 0; k < 20; ++k) {
       d.SetSkin(k, 2, 100 + k);
@@ -292,6 +292,7 @@ TEST(SkinApplication, EachKindsVariantWritesItsFieldsBodyControllerAndDraftCard)
   w.g().soundObject = holder;
   ASSERT_EQ(kFields.size(), 20u);
   const auto* pick = w.g().championPick->GetComponent<core::DraftCards>();
+  ASSERT_EQ(w.g().championMenus.size(), 20u);
 
   for (int32_t variant : {2, 0}) {
     SCOPED_TRACE(variant);
@@ -327,8 +328,13 @@ TEST(SkinApplication, EachKindsVariantWritesItsFieldsBodyControllerAndDraftCard)
           }
         }
       }
-      const GameObject& card = *pick->champs[k];
-      EXPECT_EQ(SpriteAt(card, {0, 0}), SpriteAt(image, {0}));
+      // The draft card and the menu picture: child 0 holds the body's sprites.
+      for (const GameObject* shown : {pick->champs[k].get(), w.g().championMenus[k].get()}) {
+        ASSERT_NE(shown, nullptr);
+        SCOPED_TRACE(shown->name());
+        EXPECT_EQ(SpriteAt(*shown, {0, 0}), SpriteAt(image, {0}));
+        EXPECT_EQ(shown->GetComponent<engine::Animator>()->controller(), controller);
+      }
     }
   }
   // The variants look different from the default and from each other.
