@@ -414,7 +414,7 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
       return finish(engine::RunWindow(engine, wo));
     }
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    auto start = Clock::now();
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(engine::Engine::kFixedStep));
     StopOnSignals stopOnSignals;
@@ -440,6 +440,8 @@ int Run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         if (roomFrames++ == 0) roomStart = Clock::now();
         std::this_thread::sleep_until(roomStart + roomStep * static_cast<int64_t>(roomFrames));
       } else {
+        // Back from a room played at another pace: real time goes on from here.
+        if (roomFrames != 0) start = Clock::now() - step * static_cast<int64_t>(frame);
         roomFrames = 0;
         if (paced) std::this_thread::sleep_until(start + step * static_cast<int64_t>(frame));
       }

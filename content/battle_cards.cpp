@@ -5,6 +5,7 @@
 // The panel's children: 0 an anchor that stays, 1 the back, 2 the title, 3 the card's text
 // (`randomCardEffectText`), 4 the hint, 5 the holder the dealt cards hang from. The minimise
 // button toggles children 1 to 5.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,9 @@ using parts::H;
 constexpr int kBackOrder = 320;
 constexpr int kTextOrder = 322;
 constexpr int kCardOrder = 324;
-constexpr int kCardKinds = 19;
+// One card template per kind of the effect table.
+constexpr int kCardKinds =
+    static_cast<int>(std::tuple_size_v<decltype(match::IngameManager::randomCardEffects)>);
 
 struct Layout {
   Vec3 at;  // the panel's world place

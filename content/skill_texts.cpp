@@ -24,7 +24,6 @@ constexpr Name<SkillTextForm> kForms[] = {{"standard", SkillTextForm::Standard},
                                           {"grade", SkillTextForm::Grade},
                                           {"threeSwings", SkillTextForm::ThreeSwings},
                                           {"plain", SkillTextForm::Plain}};
-constexpr std::array<std::string_view, 4> kLeadIns = {"area", "single", "wholeMap", "nextThree"};
 constexpr Name<SkillRatio::Divisor> kDivisorNames[] = {{"traps", SkillRatio::Divisor::Traps}};
 constexpr std::string_view kBonusFormats[] = {"0.#", "0.0"};
 
@@ -77,9 +76,7 @@ SkillTextRow ReadRow(const Reader& j, const Reader& leadIns) {
   }
   const Reader lead = j.At("lead");
   const std::string name = lead.Text();
-  bool known = false;
-  for (std::string_view l : kLeadIns) known = known || name == l;
-  if (!known) lead.Fail("expected one of area, single, wholeMap, nextThree");
+  if (!leadIns.Has(name)) lead.Fail("expected one of area, single, wholeMap, nextThree");
   row.lead = leadIns.Text(name);
   row.ratio = ReadRatio(j.At("ratio"));
   if (row.ratio.divisor == SkillRatio::Divisor::Traps && row.form != SkillTextForm::Traps)

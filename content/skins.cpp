@@ -115,7 +115,9 @@ SkinData Read() {
       k.Exactly({"champion", "variants", "victory", "defaultVoice"});
     else
       k.Exactly({"champion", "variants"});
-    for (const Reader& v : k.At("variants").Items(0, 98))
+    // Owned indices run from 1 to 98 (99 is the random choice and the record's stamp); the
+    // victory variant takes the index after the last one.
+    for (const Reader& v : k.At("variants").Items(0, voiced ? 97 : 98))
       out.variants.push_back(ReadLook(v, true, voiced));
     if (voiced) {
       out.victory = ReadLook(k.At("victory"), false, true);

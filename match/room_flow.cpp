@@ -84,28 +84,33 @@ void IngameManager::ConnectRoom() {
   engine::RoomClient& client = *network.roomClient();
   // A client still connecting or connected from an earlier battle starts afresh.
   if (client.active()) client.Disconnect();
-  auto self = handle<IngameManager>();
+  // The room client outlives the battle's scene: its callbacks keep no hold on this manager.
+  const std::weak_ptr<IngameManager> weak = handle<IngameManager>().shared();
+  auto live = [weak]() -> IngameManager* {
+    const engine::Handle<IngameManager> m(weak.lock());
+    return m ? m.get() : nullptr;
+  };
   auto& c = client.callbacks;
-  c.connectedToMaster = [self] {
-    if (self) self->OnConnectedToMaster();
+  c.connectedToMaster = [live] {
+    if (IngameManager* m = live()) m->OnConnectedToMaster();
   };
-  c.joinRandomFailed = [self](int code, const std::string& message) {
-    if (self) self->OnJoinRandomFailed(code, message);
+  c.joinRandomFailed = [live](int code, const std::string& message) {
+    if (IngameManager* m = live()) m->OnJoinRandomFailed(code, message);
   };
-  c.createRoomFailed = [self](int code, const std::string& message) {
-    if (self) self->OnCreateRoomFailed(code, message);
+  c.createRoomFailed = [live](int code, const std::string& message) {
+    if (IngameManager* m = live()) m->OnCreateRoomFailed(code, message);
   };
-  c.playerEntered = [self](int actor) {
-    if (self) self->OnPlayerEntered(actor);
+  c.playerEntered = [live](int actor) {
+    if (IngameManager* m = live()) m->OnPlayerEntered(actor);
   };
-  c.playerLeft = [self](int actor) {
-    if (self) self->OnPlayerLeft(actor);
+  c.playerLeft = [live](int actor) {
+    if (IngameManager* m = live()) m->OnPlayerLeft(actor);
   };
-  c.joinedRoom = [self] {
-    if (self) self->OnJoinedRoom();
+  c.joinedRoom = [live] {
+    if (IngameManager* m = live()) m->OnJoinedRoom();
   };
-  c.createdRoom = [self] {
-    if (self) self->OnCreatedRoom();
+  c.createdRoom = [live] {
+    if (IngameManager* m = live()) m->OnCreatedRoom();
   };
   client.Connect(engine::RoomSettings::Load(e.prefs()));
 }
