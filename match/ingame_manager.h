@@ -86,6 +86,9 @@ class IngameManager : public core::Battle {
   void OnPlayerLeft(int actor);
   // Leaves the room and disconnects from the room server (nothing when not connected).
   void LeaveRoom();
+  // Play begins for both (the host: the other entered; the joiner: joined second), at the
+  // chosen speed.
+  void BeginPlay();
   // Loads the scene "MainMenu" at the end of the frame (refused and logged where there is none).
   void LoadMainMenu();
   // This player's half of the board: element `half` of the two-player holders becomes the

@@ -159,9 +159,13 @@ void IngameManager::OnJoinedRoom() {
   engine::SetText(playerText, "2P");
   ShowNotice("다른 유저와 매칭 성공!");
   ShowNotice("게임이 곧 시작됩니다!");
+  BeginPlay();
+}
+
+void IngameManager::BeginPlay() {
   SetActive(waitMenu, false);
   gameOver = false;
-  e.SetTimeScale(tempSpeed);
+  engine()->SetTimeScale(tempSpeed);
   roomPhase = RoomPhase::Playing;
 }
 
@@ -183,10 +187,7 @@ void IngameManager::OnPlayerEntered(int) {
   if (!carrier) e.LogError("room: the relay could not be created");
   client->SetOpen(false);
   client->SetVisible(false);
-  SetActive(waitMenu, false);
-  gameOver = false;
-  e.SetTimeScale(tempSpeed);
-  roomPhase = RoomPhase::Playing;
+  BeginPlay();
   if (carrier) carrier->SelectedSkinCall();
 }
 
